@@ -1,0 +1,70 @@
+#include "app/game_main.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/state_manager.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "render/screen_size.h"
+#include "render/texture.h"
+
+ProgramFlags g_program;
+
+bool EnsureDirectory(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return mkdir(path.c_str(), 0755) == 0;
+}
+
+void SaveUserData() { SaveMessageLog(g_settings.user_dir); }
+
+void GameMain::InitGame() {
+  if (g_program.gameInitialised) return;
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  gfx::InitGraphics();
+  SetupFolders(dataDir_, userDir_);
+  ScreenSize size = StartupScreenSize();
+  SetScreenSize(size.width, size.height);
+  LogMessage("GL_EXT_compiled_vertex_array extension NOT supported");
+  LoadTextureList();
+  g_program.firstStateEntered = false;
+  g_program.finished = false;
+  g_program.gameInitialised = true;
+}
+
+void GameMain::OnDeviceReady(int outputWidth, int outputHeight) {
+  EnsureDirectory(userDir_);
+  InitGame();
+  if (outputWidth > 0 && outputHeight > 0) {
+    SetScreenSize(outputWidth, outputHeight);
+    if (g_stateManager.current != nullptr) g_stateManager.current->OnResize();
+  }
+  ready_ = true;
+}
+
+void GameMain::Frame(const gfx::FrameTarget& target) {
+  if (!ready_ || !g_program.gameInitialised) return;
+  gfx::BeginFrame(target);
+  if (!g_program.firstStateEntered) {
+    g_program.firstStateEntered = true;
+    EnterFirstState(first_);
+  }
+  StepFrame();
+  if (g_stateManager.quitRequested && !g_program.finished) {
+    SaveUserData();
+    g_program.finished = true;
+  }
+  gfx::EndFrame();
+}
+
+void GameMain::OnDeviceLost() {
+  if (g_program.gameInitialised) {
+    SaveUserData();
+    gfx::ShutdownGraphics();
+    g_program.gameInitialised = false;
+  }
+  ready_ = false;
+}

@@ -1,0 +1,69 @@
+#include "app/input_event.h"
+
+InputEventQueue g_inputQueue;
+
+void InputEventQueue::Push(const InputEvent& event) {
+  std::lock_guard lock(mutex_);
+  events_.push_back(event);
+}
+
+std::optional<InputEvent> InputEventQueue::Pop() {
+  std::lock_guard lock(mutex_);
+  if (events_.empty()) return std::nullopt;
+  InputEvent e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
+InputEvent KeyEvent(int key, bool released) {
+  InputEvent e;
+  e.type = released ? EventKeyReleased : EventKeyPressed;
+  e.key = key;
+  return e;
+}
+
+InputEvent MouseButtonEvent(bool pressed, int x, int y) {
+  InputEvent e;
+  e.type = pressed ? EventMouseButtonPressed : EventMouseButtonReleased;
+  e.buttonX = x;
+  e.buttonY = y;
+  return e;
+}
+
+InputEvent MouseMoveEvent(int x, int y) {
+  InputEvent e;
+  e.type = EventMouseMoved;
+  e.motionX = x;
+  e.motionY = y;
+  return e;
+}
+
+InputEvent TextEvent(int character) {
+  InputEvent e;
+  e.type = EventTextEntered;
+  e.character = character;
+  return e;
+}
+
+InputEvent JoystickMoveEvent(int axis, float position) {
+  InputEvent e;
+  e.type = EventJoystickMoved;
+  e.axis = axis;
+  e.position = position;
+  return e;
+}
+
+InputEvent JoystickButtonEvent(int button, bool pressed) {
+  InputEvent e;
+  e.type = pressed ? EventJoystickButtonPressed : EventJoystickButtonReleased;
+  e.joystickButton = button;
+  return e;
+}
+
+InputEvent ResizeEvent(int width, int height) {
+  InputEvent e;
+  e.type = EventResized;
+  e.width = width;
+  e.height = height;
+  return e;
+}

@@ -1,0 +1,38 @@
+// The state machine: input delivery, state changes at frame boundaries, the time step.
+#pragma once
+
+#include <cstdint>
+
+#include "app/input_event.h"
+#include "app/state.h"
+
+struct StateManager {
+  State* current = nullptr;
+  State* next = nullptr;
+  State* previous = nullptr;
+  bool quitRequested = false;
+  std::int64_t lastFrameClock = 0;  // nanoseconds, monotonic
+};
+
+extern StateManager g_stateManager;
+extern float FrameTime;  // seconds, the time step of the current frame
+
+// The pointer position last reported by the shell, and the one last dispatched to a state
+// (window pixels).
+extern int g_pointerX, g_pointerY;
+extern int g_mouseX, g_mouseY;
+
+void RequestState(State& state);
+void RequestQuit();
+// Delivers queued input, performs a pending change, measures FrameTime, calls OnFrame.
+void StepFrame();
+// Enters `first` as the current state and starts the frame clock.
+void EnterFirstState(State& first);
+
+// The monotonic clock the frame time is measured with; tests substitute their own.
+using FrameClock = std::int64_t (*)();
+std::int64_t SteadyClockNanoseconds();
+void SetFrameClock(FrameClock clock);
+
+// Clears the axis memory of the default stick handling (a new game start).
+void ResetJoystickAxisMemory();

@@ -1,0 +1,25 @@
+// File helpers shared by every loader and saver.
+#pragma once
+
+#include <string>
+
+// folder + "/" + name; an empty folder gives "/" + name, as the game's folder layout does.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// True if the path can be queried (file or folder). A failure other than a missing entry
+// is reported as "couldn't stat" with the path.
+bool FileExists(const std::string& path);
+
+// Reads a whole file byte for byte; false if it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+// Replaces `path` with `content` so that a crash at any moment leaves either the old file
+// or the new one, whole: a temporary file in the same folder is written, flushed, synced,
+// renamed over the old one, and the folder is synced. On any failure the old file stays
+// as it was and the failure is logged; `openFailure` is the message for a file that
+// cannot be created (followed by the path).
+bool WriteFileAtomic(const std::string& path, const std::string& content,
+                     const std::string& openFailure);
+
+// Creates a folder and any missing parents; true if it exists as a folder afterwards.
+bool MakeDirectories(const std::string& path);

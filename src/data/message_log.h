@@ -1,0 +1,16 @@
+// The message log: every failure the game reports goes to standard output and into an
+// in-memory list that is saved as "messages" in the user folder with the user data.
+#pragma once
+
+#include <string>
+
+class CSPList;
+
+void LogMessage(const std::string& text);
+// Writes "text detail" to standard output and "textdetail" into the log.
+void LogMessage(const std::string& text, const std::string& detail);
+
+const CSPList& MessageLog();
+void ClearMessageLog();
+// Saves the log as "messages" in `userDir`; false (logged) if it cannot be written.
+bool SaveMessageLog(const std::string& userDir);

@@ -1,0 +1,237 @@
+#include "data/settings.h"
+
+#include <cmath>
+#include <variant>
+#include <vector>
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/sp_list.h"
+#include "data/translations.h"
+
+CSettings g_settings;
+CScreen g_screen;
+
+namespace {
+
+enum class OptionType { Bool, Int, Unsigned, String, Language };
+
+using Field = std::variant<bool CSettings::*, int CSettings::*, unsigned CSettings::*,
+                           std::string CSettings::*>;
+
+// One row of "options.txt": the comment lines written above the key, the key with its
+// field, its initial value (no options file yet) and the value used when an existing file
+// lacks the key or holds an unreadable value, both as file text. A row without a key is a
+// heading block, written exactly as it stands.
+struct OptionRow {
+  std::vector<const char*> comments;
+  const char* key = nullptr;
+  OptionType type = OptionType::Int;
+  Field field{};
+  const char* initial = "";
+  const char* ifMissing = "";
+  bool blankAfter = true;
+};
+
+const char* const kRule = "# ------------------------------------------------------------------";
+
+const std::vector<OptionRow>& OptionTable() {
+  using T = OptionType;
+  using S = CSettings;
+  static const std::vector<OptionRow> rows = {
+      {{kRule, "#   The first group of params can be adjusted ", "#   on the configuration screen, too",
+        kRule}},
+      {{"Full-screen mode [0...1]"}, "fullscreen", T::Bool, &S::fullscreen, "1", "0"},
+      {{"Screen resolution [0...9]", "0 = auto, 1 = 800x600, 2 = 1024x768",
+        "3 = 1152x864, 4 = 1280x960, 5 = 1280x1024",
+        "6 = 1360x768, 7 = 1400x1050, 8 = 1440x900, 9=1680x1050"},
+       "res_type", T::Unsigned, &S::res_type, "0", "0"},
+      {{"Level of details [1...4]", "1 = best performance, 4 = best appearance"},
+       "detail_level", T::Int, &S::detail_level, "4", "3"},
+      {{"Language code", "en_GB = English etc."}, "language", T::Language, &S::language, "-1",
+       "EN_en"},
+      {{"Sound volume [0...100]", "Sounds are the terrain effects or the pickup noise."},
+       "sound_volume", T::Int, &S::sound_volume, "90", "90"},
+      {{"Volume of the background music [0...100]"}, "music_volume", T::Int, &S::music_volume,
+       "20", "20"},
+      {{kRule, "#   The second group of params must be adjusted in this file.", kRule}},
+      {{"Framerate limit", "0 = unlimited, default: 60"}, "framerate", T::Unsigned,
+       &S::framerate, "60", "60"},
+      {{"Forward clipping distance", "Controls how far ahead of the camera the course",
+        "is rendered. Larger values mean that more of the course is",
+        "rendered, resulting in slower performance. Decreasing this ",
+        "value is an effective way to improve framerates."},
+       "forward_clip_distance", T::Int, &S::forward_clip_distance, "100", "75"},
+      {{"Backward clipping distance", "Some objects aren't yet clipped to the view frustum, ",
+        "so this value is used to control how far up the course these ", "objects are drawn."},
+       "backward_clip_distance", T::Int, &S::backward_clip_distance, "20", "20"},
+      {{"Field of View of the camera"}, "fov", T::Int, &S::fov, "60", "60"},
+      {{"Bpp mode - bits per pixel", "Controls the color depth of the OpenGL window",
+        "16 = 16 bpp, 32 = 32 bpp,",
+        "0 (or any other) = use current bpp setting of operating system,"},
+       "bpp_mode", T::Int, &S::bpp_mode, "0", "0"},
+      {{"Tree detail distance", "Controls how far up the course the trees are drawn crosswise."},
+       "tree_detail_distance", T::Int, &S::tree_detail_distance, "30", "20"},
+      {{"Kovo sphere divisions", "Controls how detailed the character is drawn"},
+       "kovo_sphere_divisions", T::Int, &S::kovo_sphere_divisions, "15", "10"},
+      {{"Kovo shadow sphere divisions", "The same but for the shadow of the character"},
+       "kovo_shadow_sphere_div", T::Int, &S::kovo_shadow_sphere_div, "5", "3"},
+      {{"Detail level of the course", "This param is used for the quadtree and controls the",
+        "LOD of the algorithm. "},
+       "course_detail_level", T::Int, &S::course_detail_level, "85", "75"},
+      {{"Font type [0...2]", "0 = always arial-like font,", "1 = papercut font on the menu screens",
+        "2 = papercut font for the hud display, too"},
+       "use_papercut_font", T::Int, &S::use_papercut_font, "1", "1"},
+      {{"Cursor type [0...1]", "0 = normal cursor (arrow), 1 = icicle"}, "ice_cursor", T::Bool,
+       &S::ice_cursor, "1", "1"},
+      {{"Draw full skybox [0...1]", "A normal skybox consists of 6 textures. In Frosvik",
+        "3 textures are invisible (top, bottom and back).", "These textures needn't be drawn."},
+       "full_skybox", T::Bool, &S::full_skybox, "0", "0"},
+      {{"Select the music:", "(the racing music is defined by a music theme)"}, "menu_music",
+       T::String, &S::menu_music, "start_1", "start_1", false},
+      {{}, "credits_music", T::String, &S::credits_music, "credits_1", "credits_1", false},
+      {{}, "config_music", T::String, &S::config_music, "options_1", "options_1"},
+      {{"Use sqare root of scale factors for menu screens [0...1]",
+        "Experimental: these factors reduce the effect of screen scaling.",
+        "The widgets are closer to their default sizes."},
+       "use_quad_scale", T::Bool, &S::use_quad_scale, "0", "0"},
+  };
+  return rows;
+}
+
+// Stores `text` into the row's field, falling back to `fallback` when it cannot be read.
+void StoreOption(const OptionRow& row, const std::string& text, const char* fallback) {
+  std::visit(
+      [&](auto member) {
+        using V = std::remove_reference_t<decltype(g_settings.*member)>;
+        V& field = g_settings.*member;
+        if constexpr (std::is_same_v<V, bool>) {
+          field = TextToBool(TrimText(text), TextToBool(fallback, false));
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          field = text.empty() ? fallback : TrimText(text);
+        } else if constexpr (std::is_same_v<V, unsigned>) {
+          int v = TextToInt(text, -1);
+          field = static_cast<unsigned>(v >= 0 ? v : TextToInt(fallback, 0));
+        } else if (row.type == OptionType::Language) {
+          std::string code = text.empty() ? fallback : TrimText(text);
+          field = LanguageIndex(code);
+        } else {
+          field = TextToInt(text, TextToInt(fallback, 0));
+        }
+      },
+      row.field);
+}
+
+std::string OptionText(const OptionRow& row) {
+  return std::visit(
+      [&](auto member) -> std::string {
+        const auto& field = g_settings.*member;
+        using V = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_same_v<V, bool>) {
+          return field ? "1" : "0";
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          return field;
+        } else if constexpr (std::is_same_v<V, unsigned>) {
+          return std::to_string(field);
+        } else {
+          return row.type == OptionType::Language ? LanguageCode(field) : IntToText(field);
+        }
+      },
+      row.field);
+}
+
+}  // namespace
+
+void SetDefaultOptions() {
+  for (const auto& row : OptionTable()) {
+    if (row.key == nullptr) continue;
+    if (row.type == OptionType::Language) {
+      g_settings.language = -1;
+    } else {
+      StoreOption(row, row.initial, row.initial);
+    }
+  }
+}
+
+void ReadOptions() {
+  CSPList list;
+  if (!list.Load(g_settings.options_file)) {
+    LogMessage("Could not load 'options.txt'");
+    // Nothing in the file can be used: start from the initial options.
+    SetDefaultOptions();
+    g_settings.language = LanguageIndex(SystemLanguage());
+    return;
+  }
+  for (const auto& line : list) {
+    for (const auto& row : OptionTable()) {
+      if (row.key != nullptr) StoreOption(row, SPRawValue(line, row.key), row.ifMissing);
+    }
+  }
+}
+
+bool WriteOptions() {
+  CSPList list;
+  for (const auto& row : OptionTable()) {
+    for (const char* comment : row.comments) {
+      list.Add(row.key == nullptr ? std::string(comment) : std::string("# ") + comment);
+    }
+    if (row.key != nullptr) list.Add(std::string("  [") + row.key + "] " + OptionText(row));
+    if (row.blankAfter) list.Add("");
+  }
+  return list.Save(g_settings.options_file);
+}
+
+void SetupFolders(const std::string& dataDir, const std::string& userDir) {
+  g_settings.data_dir = dataDir;
+  g_settings.user_dir = userDir;
+  if (!FileExists(userDir)) MakeDirectories(userDir);
+  g_settings.options_file = JoinPath(userDir, "options.txt");
+  bool haveOptions = FileExists(g_settings.options_file);
+
+  auto& s = g_settings;
+  s.objects_dir = JoinPath(dataDir, "objects");
+  s.env_dir = JoinPath(dataDir, "env");
+  s.char_dir = JoinPath(dataDir, "char");
+  s.terrains_dir = JoinPath(dataDir, "terrains");
+  s.textures_dir = JoinPath(dataDir, "textures");
+  s.courses_dir = JoinPath(dataDir, "courses");
+  s.sounds_dir = JoinPath(dataDir, "sounds");
+  s.music_dir = JoinPath(dataDir, "music");
+  s.fonts_dir = JoinPath(dataDir, "fonts");
+  s.translations_dir = JoinPath(dataDir, "translations");
+  s.players_dir = JoinPath(dataDir, "players");
+
+  s.menu_snow = true;
+  s.fps_display = false;
+  s.camera_mode = 1;
+  s.hud_visible = true;
+
+  if (haveOptions) {
+    LoadLanguages();
+    ReadOptions();
+  } else {
+    SetDefaultOptions();
+    LoadLanguages();
+  }
+}
+
+ScreenSize ResolutionOf(unsigned resType) {
+  static const ScreenSize table[] = {{1280, 720},  {800, 600},   {1024, 768}, {1152, 864},
+                                     {1280, 960},  {1280, 1024}, {1360, 768}, {1400, 1050},
+                                     {1440, 900},  {1680, 1050}};
+  return resType < 10 ? table[resType] : table[0];
+}
+
+ScreenSize StartupScreenSize() {
+  const auto& s = g_settings;
+  if (s.res_type > 9 || (s.res_type == 0 && !s.fullscreen)) return {1280, 720};
+  return ResolutionOf(s.res_type);
+}
+
+void StoreScreenSize(int width, int height) {
+  g_screen.width = width;
+  g_screen.height = height;
+  float scale = height >= 768 ? static_cast<float>(height) / 768.0f : 0.78f;
+  if (g_settings.use_quad_scale) scale = std::sqrt(scale);
+  g_screen.scale = scale;
+}

@@ -1,0 +1,67 @@
+// The game's folders, the options of "options.txt" and the screen size.
+#pragma once
+
+#include <string>
+
+struct CSettings {
+  // Folders; the derived ones are set by SetupFolders.
+  std::string user_dir, data_dir, courses_dir, objects_dir, terrains_dir, char_dir, env_dir,
+      textures_dir, sounds_dir, music_dir, fonts_dir, translations_dir, players_dir;
+  std::string options_file;
+
+  // Options kept in "options.txt" (ranges as the file's comments state).
+  bool fullscreen = true;
+  unsigned res_type = 0;  // 0..9, 0 = auto
+  int detail_level = 4;   // 1..4
+  int language = -1;      // index into the language list; -1 = follow the system locale
+  int sound_volume = 90;  // 0..100
+  int music_volume = 20;  // 0..100
+  unsigned framerate = 60;  // frames per second, 0 = unlimited
+  int forward_clip_distance = 100;  // metres
+  int backward_clip_distance = 20;  // metres
+  int fov = 60;                     // degrees, vertical
+  int bpp_mode = 0;
+  int tree_detail_distance = 30;
+  int kovo_sphere_divisions = 15;
+  int kovo_shadow_sphere_div = 5;
+  int course_detail_level = 85;
+  int use_papercut_font = 1;  // 0..2
+  bool ice_cursor = true;
+  bool full_skybox = false;
+  std::string menu_music = "start_1";
+  std::string credits_music = "credits_1";
+  std::string config_music = "options_1";
+  bool use_quad_scale = false;
+
+  // Run-time display flags, never saved.
+  int camera_mode = 1;
+  bool fps_display = false;
+  bool hud_visible = true;
+  bool menu_snow = true;
+};
+
+struct CScreen {
+  int width = 0, height = 0;  // pixels
+  float scale = 1.0f;         // GUI scale factor
+};
+
+extern CSettings g_settings;
+extern CScreen g_screen;
+
+// Fills the folders from the two given ones, creates the user folder if needed, and reads
+// "options.txt" or applies the initial options, then loads the language list.
+void SetupFolders(const std::string& dataDir, const std::string& userDir);
+void SetDefaultOptions();
+void ReadOptions();
+bool WriteOptions();
+
+// The window size chosen at startup from res_type and fullscreen.
+struct ScreenSize {
+  int width, height;
+};
+ScreenSize StartupScreenSize();
+ScreenSize ResolutionOf(unsigned resType);
+
+// Stores the size in `g_screen` and recomputes the GUI scale factor. The graphics side of a
+// size change (viewport, projection) is done by SetScreenSize of the render library.
+void StoreScreenSize(int width, int height);

@@ -1,0 +1,42 @@
+// Glissade: a downhill racing game.
+#include <malloc.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "platform/app_shell.h"
+#include "states/screens.h"
+
+int main(int argc, char** argv) {
+  // Keep freed memory in the process: giving it back and faulting it in again every frame
+  // makes the GL driver's per-draw cost swing widely. Set before any GL context exists.
+  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+
+  LaunchOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "glissade: %s\n%s", options.error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("glissade %s\n", GLISSADE_VERSION);
+    return 0;
+  }
+  if (options.dataDir.empty()) options.dataDir = DefaultDataFolder(ExecutableFolder());
+  if (options.userDir.empty()) options.userDir = DefaultUserFolder();
+  if (!FileExists(options.dataDir)) LogMessage("data folder not found: " + options.dataDir);
+  if (!MakeDirectories(options.userDir)) {
+    LogMessage("cannot create the user folder " + options.userDir);
+  }
+
+  App app(options, g_splashScreen);
+  return app.Run();
+}

@@ -1,0 +1,287 @@
+#include "platform/app_shell.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/state_manager.h"
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "render/graphics.h"
+#include "render/screen_size.h"
+
+namespace {
+
+void ReportFatal(const std::string& text) {
+  std::fprintf(stderr, "glissade: %s\n", text.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glissade", text.c_str(), nullptr);
+}
+
+void SetContextAttributes(bool robust) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  if (robust) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+  }
+}
+
+// What OpenGL the machine offers when the core 3.3 context could not be made.
+std::string DescribeAvailableGl(SDL_Window* window) {
+  SDL_GL_ResetAttributes();
+  SDL_GLContext probe = SDL_GL_CreateContext(window);
+  if (probe == nullptr) return std::string("no OpenGL context at all (") + SDL_GetError() + ")";
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string found = std::string("OpenGL ") + (version ? version : "?") + " on " +
+                      (renderer ? renderer : "an unknown renderer");
+  SDL_GL_DeleteContext(probe);
+  return found;
+}
+
+int DisplayRefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60;
+}
+
+}  // namespace
+
+App::App(const LaunchOptions& options, State& firstState) : options_(options) {
+  main_ = std::make_unique<GameMain>(options_.dataDir, options_.userDir, firstState);
+}
+
+App::~App() {
+  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+  DestroyDevice();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool App::CreateDevice() {
+  for (bool robust : {true, false}) {
+    SetContextAttributes(robust);
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ != nullptr) break;
+  }
+  if (context_ == nullptr || epoxy_gl_version() < 33) {
+    DestroyDevice();
+    ReportFatal("Glissade needs OpenGL 3.3 (core profile); this machine offers " +
+                DescribeAvailableGl(window_) + ".");
+    return false;
+  }
+  // Adaptive vsync first, then plain vsync; without either, the limiter paces frames.
+  bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync) SDL_GL_SetSwapInterval(0);
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  bool virtualDisplay = driver == "offscreen" || driver == "dummy";
+  limiter_.Configure(vsync && !virtualDisplay, DisplayRefreshRate(window_));
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  main_->OnDeviceReady(w, h);
+  return true;
+}
+
+void App::DestroyDevice() {
+  if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+}
+
+bool App::CreateWindowAndDevice() {
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    ReportFatal(std::string("cannot start SDL video: ") + SDL_GetError());
+    return false;
+  }
+  SetContextAttributes(true);
+  // Hidden until the options have chosen the window's size and full-screen state.
+  window_ = SDL_CreateWindow("Glissade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                                 SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) {
+    ReportFatal(std::string("cannot open the game window: ") + SDL_GetError());
+    return false;
+  }
+  if (!CreateDevice()) return false;
+  ApplyWindowOptions();
+  OpenFirstController();
+  return true;
+}
+
+void App::ApplyWindowOptions() {
+  ScreenSize size = StartupScreenSize();
+  SDL_SetWindowSize(window_, size.width, size.height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (g_settings.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  SizeChanged();
+}
+
+void App::SizeChanged() {
+  if (context_ == nullptr) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  if (w == g_screen.width && h == g_screen.height) return;
+  SetScreenSize(w, h);
+  if (g_stateManager.current != nullptr) g_stateManager.current->OnResize();
+}
+
+void App::OpenFirstController() {
+  if (controller_ != nullptr) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    controller_ = SDL_GameControllerOpen(i);
+    if (controller_ != nullptr) return;
+  }
+}
+
+void App::PollGamepad() {
+  if (controller_ == nullptr) return;
+  gamepad_.Poll(ReadGamepad(controller_), g_inputQueue);
+}
+
+void App::RequestClose() {
+  // Closing the window is the normal way to leave: save the user data as on quit.
+  if (!main_->Ready() || g_program.finished) {
+    windowClosed_ = true;
+    return;
+  }
+  closing_ = true;
+  g_inputQueue.Push(InputEvent{});  // EventClosed
+}
+
+void App::HandlePointer(float x, float y, int type) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (context_ != nullptr) SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  PixelPoint p = ScalePointer(x, y, dw, dh, ww, wh);
+  if (type == EventMouseMoved) {
+    g_pointerX = p.x;
+    g_pointerY = p.y;
+    g_inputQueue.Push(MouseMoveEvent(p.x, p.y));
+  } else {
+    g_inputQueue.Push(MouseButtonEvent(type == EventMouseButtonPressed, p.x, p.y));
+  }
+}
+
+void App::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      windowVisible_ = true;
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      windowVisible_ = false;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      SizeChanged();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      RequestClose();
+      break;
+    default:
+      break;
+  }
+}
+
+void App::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:  // also SIGINT and SIGTERM, through SDL's own handlers
+      RequestClose();
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      g_inputQueue.Push(KeyEvent(TranslateKey(e.key.keysym.sym), e.type == SDL_KEYUP));
+      break;
+    case SDL_TEXTINPUT:
+      for (int c : DecodeUtf8(e.text.text)) g_inputQueue.Push(TextEvent(c));
+      break;
+    case SDL_MOUSEMOTION:
+      HandlePointer(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                    EventMouseMoved);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      HandlePointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                    e.type == SDL_MOUSEBUTTONDOWN ? EventMouseButtonPressed
+                                                  : EventMouseButtonReleased);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenFirstController();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ != nullptr &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+        gamepad_.Reset();
+        OpenFirstController();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void App::PumpEvents(bool wait) {
+  SDL_Event e;
+  if (wait && SDL_WaitEvent(&e)) HandleEvent(e);
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void App::RunFrame() {
+  if (context_ != nullptr && gfx::GraphicsResetDetected()) {
+    LogMessage("the OpenGL context was lost; restarting the graphics");
+    main_->OnDeviceLost();
+    DestroyDevice();
+  }
+  if (context_ == nullptr && !CreateDevice()) {
+    windowClosed_ = true;
+    return;
+  }
+  if (options_.frames >= 0 && framesRun_ >= options_.frames) RequestQuit();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  main_->Frame({w, h});
+  ++framesRun_;
+  SDL_GL_SwapWindow(window_);
+  limiter_.AfterPresent(g_settings.framerate);
+  if (g_program.finished) windowClosed_ = true;
+}
+
+int App::Run() {
+  if (!CreateWindowAndDevice()) return 1;
+  while (!windowClosed_) {
+    // Hidden or minimised: no frames and no gamepad polling, just wait for events; the
+    // quit path still runs its frame so that the user data is saved.
+    bool active = windowVisible_ || closing_;
+    PumpEvents(!active);
+    if (windowClosed_) break;
+    if (!windowVisible_ && !closing_) continue;
+    PollGamepad();
+    RunFrame();
+  }
+  return 0;
+}

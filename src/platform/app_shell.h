@@ -1,0 +1,47 @@
+// The platform shell: the SDL window and OpenGL context, the main loop, input translation
+// into the game's event queue, presentation and frame pacing.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/game_main.h"
+#include "platform/frame_limiter.h"
+#include "platform/input_translation.h"
+#include "platform/launch_options.h"
+
+class App {
+ public:
+  App(const LaunchOptions& options, State& firstState);
+  ~App();
+  // Runs until the game finishes or the window is closed; returns the exit status.
+  int Run();
+
+ private:
+  bool CreateWindowAndDevice();
+  bool CreateDevice();
+  void DestroyDevice();
+  void ApplyWindowOptions();
+  void PumpEvents(bool wait);
+  void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_WindowEvent& e);
+  void HandlePointer(float x, float y, int type);
+  void OpenFirstController();
+  void PollGamepad();
+  void SizeChanged();
+  void RequestClose();
+  void RunFrame();
+
+  LaunchOptions options_;
+  std::unique_ptr<GameMain> main_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  SDL_GameController* controller_ = nullptr;
+  GamepadPoller gamepad_;
+  FrameLimiter limiter_;
+  bool windowClosed_ = false;
+  bool windowVisible_ = true;
+  bool closing_ = false;  // the quit path runs frames until the user data is saved
+  long framesRun_ = 0;
+};

@@ -1,0 +1,32 @@
+// 2D drawables in window pixels from the top-left corner: sprites and rectangles.
+#pragma once
+
+#include "data/sp_list.h"
+
+class CTexture;
+
+struct Sprite {
+  const CTexture* texture = nullptr;
+  float x = 0, y = 0;
+  float scaleX = 1, scaleY = 1;
+  int left = 0, top = 0, width = 0, height = 0;  // texture rectangle in texels
+  Color4 color{255, 255, 255, 255};
+};
+
+struct RectangleShape {
+  float x = 0, y = 0;
+  float width = 0, height = 0;
+  Color4 fill{255, 255, 255, 255};
+  Color4 outline{0, 0, 0, 255};
+  float outlineThickness = 0;  // drawn outside the fill
+};
+
+// Orthographic projection over the window (origin bottom-left for the layer), model-view
+// moved to z = -1, colour white.
+void Setup2DView();
+void DrawSprite(const Sprite& sprite);
+void DrawRectangle(const RectangleShape& rectangle);
+// A box whose frame of `line` pixels lies inside (x, y, width, height); both colours have
+// their alpha multiplied by `alphaFactor`.
+void DrawFramedBox(int x, int y, int width, int height, int line, const Color4& fill,
+                   const Color4& frame, float alphaFactor);

@@ -1,0 +1,298 @@
+#include "render/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <string>
+
+namespace gfx::backend {
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(std140) uniform FrameCB {
+  mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
+  vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
+  vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
+};
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTex;
+layout(location = 3) in vec4 aColor;
+out vec3 vEye;
+out vec3 vNormal;
+out vec2 vTex;
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec4 clip = uMVP * p;
+  // uMVP maps depth to 0..w; OpenGL clips and maps -w..w, so undo that half-range step.
+  clip.z = clip.z * 2.0 - clip.w;
+  gl_Position = clip;
+  vEye = (uModelView * p).xyz;
+  vNormal = normalize(mat3(uNormalMat) * aNormal);
+  vTex = uFlags.y > 0.5 ? vec2(dot(uTexGenS, p), dot(uTexGenT, p)) : aTex;
+  vColor = aColor * uColor;
+}
+)";
+
+const char* const kPixelShader = R"(#version 330 core
+layout(std140) uniform FrameCB {
+  mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
+  vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
+  vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
+};
+uniform sampler2D uTexture;
+in vec3 vEye;
+in vec3 vNormal;
+in vec2 vTex;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  vec4 base = vec4(1.0);
+  if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
+  if (uFlags.x > 0.5) {
+    bool colorMaterial = uFlags.x > 1.5;
+    vec3 mat = colorMaterial ? vColor.rgb : uMatDiffuse.rgb;
+    vec3 N = normalize(vNormal);
+    vec3 L = normalize(uLightPos.xyz - vEye * uLightPos.w);
+    float ndl = clamp(dot(N, L), 0.0, 1.0);
+    vec3 primary = clamp(mat * (uLightAmbient.rgb + uLightDiffuse.rgb * ndl), 0.0, 1.0);
+    base.rgb *= primary;
+    base.a *= colorMaterial ? vColor.a : uMatDiffuse.a;
+  } else {
+    base *= vColor;
+  }
+  if (uFogParams.z > 0.5) {
+    float dist = abs(vEye.z);
+    float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);
+    base.rgb = uFogColor.rgb * (1.0 - f) + base.rgb * f;
+  }
+  if (uFlags.w > 0.5 && base.a < uFogParams.w) discard;
+  outColor = clamp(base, 0.0, 1.0);
+}
+)";
+
+struct Backend {
+  bool ready = false;
+  GLuint program = 0, vao = 0, vbo = 0, ubo = 0, sampler = 0;
+  GLsync lastFrame = nullptr;
+  bool robust = false;
+};
+Backend g;
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "shader compile failed: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool BuildProgram() {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kPixelShader);
+  if (vs == 0 || fs == 0) return false;
+  g.program = glCreateProgram();
+  glAttachShader(g.program, vs);
+  glAttachShader(g.program, fs);
+  glLinkProgram(g.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    std::fprintf(stderr, "shader link failed\n");
+    return false;
+  }
+  glUniformBlockBinding(g.program, glGetUniformBlockIndex(g.program, "FrameCB"), 0);
+  glUseProgram(g.program);
+  glUniform1i(glGetUniformLocation(g.program, "uTexture"), 0);
+  return true;
+}
+
+void SetupVertexLayout(std::size_t vertexBufferBytes) {
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes), nullptr,
+               GL_STREAM_DRAW);
+  const GLsizei stride = 48;
+  const struct {
+    GLuint location;
+    GLint size;
+    std::size_t offset;
+  } attributes[] = {{0, 3, 0}, {1, 3, 12}, {2, 2, 24}, {3, 4, 32}};
+  for (const auto& a : attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(a.offset));
+  }
+}
+
+void SetupSampler() {
+  // One sampler for every texture: linear filtering, repeat on both axes.
+  glGenSamplers(1, &g.sampler);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindSampler(0, g.sampler);
+}
+
+void ApplyPipeline(int pipeline) {
+  // 0..2 blend by source alpha, 3..5 add; within each, depth test+write, test only, none.
+  if (pipeline >= 3) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+  } else {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  int depth = pipeline % 3;
+  if (depth == 2) {
+    glDisable(GL_DEPTH_TEST);
+  } else {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(depth == 0 ? GL_TRUE : GL_FALSE);
+  }
+}
+
+void SetViewport(int width, int height) {
+  glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
+}
+
+void ClearTarget(const Command& c) {
+  // The whole target is cleared, whatever the viewport; clears write every channel.
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(c.color[0], c.color[1], c.color[2], c.color[3]);
+  glClearDepth(1.0);
+  glClearStencil(c.stencil & 0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+}
+
+void Upload(const FrameData& frame) {
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  if (frame.vertexBytes > 0) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.vertexBytes),
+                    frame.vertices);
+  }
+  if (frame.blockCount > 0) {
+    glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(frame.blockCount * kBlockStride),
+                    frame.blocks);
+  }
+}
+
+}  // namespace
+
+bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
+  Shutdown();
+  if (!BuildProgram()) return false;
+  SetupVertexLayout(vertexBufferBytes);
+  glGenBuffers(1, &g.ubo);
+  glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(constantBufferBytes), nullptr,
+               GL_STREAM_DRAW);
+  SetupSampler();
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_SCISSOR_TEST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  g.robust = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_robustness") ||
+             epoxy_has_gl_extension("GL_KHR_robustness");
+  g.ready = glGetError() == GL_NO_ERROR;
+  return g.ready;
+}
+
+void Shutdown() {
+  if (g.lastFrame != nullptr) glDeleteSync(g.lastFrame);
+  if (g.sampler != 0) glDeleteSamplers(1, &g.sampler);
+  if (g.ubo != 0) glDeleteBuffers(1, &g.ubo);
+  if (g.vbo != 0) glDeleteBuffers(1, &g.vbo);
+  if (g.vao != 0) glDeleteVertexArrays(1, &g.vao);
+  if (g.program != 0) glDeleteProgram(g.program);
+  g = Backend{};
+}
+
+void WaitForLastFrame() {
+  if (g.lastFrame == nullptr) return;
+  glClientWaitSync(g.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+  glDeleteSync(g.lastFrame);
+  g.lastFrame = nullptr;
+}
+
+void Submit(const FrameData& frame) {
+  if (!g.ready) return;
+  Upload(frame);
+  glUseProgram(g.program);
+  glBindVertexArray(g.vao);
+  SetViewport(frame.targetWidth, frame.targetHeight);
+  int pipeline = -1;
+  std::uint32_t texture = ~0u, block = ~0u;
+  for (const Command& c : *frame.commands) {
+    switch (c.kind) {
+      case Command::Kind::Clear:
+        ClearTarget(c);
+        pipeline = -1;  // the clear changed the depth mask
+        break;
+      case Command::Kind::Viewport:
+        SetViewport(c.width, c.height);
+        break;
+      case Command::Kind::Draw:
+        if (c.pipeline != pipeline) ApplyPipeline(pipeline = c.pipeline);
+        if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
+        if (c.block != block) {
+          block = c.block;
+          glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo, static_cast<GLintptr>(block * kBlockStride),
+                            kBlockBytes);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
+                     static_cast<GLsizei>(c.vertexCount));
+        break;
+    }
+  }
+  g.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+}
+
+void WaitIdle() {
+  if (g.ready) glFinish();
+}
+
+bool ResetDetected() {
+  return g.robust && glGetGraphicsResetStatus() != GL_NO_ERROR;
+}
+
+std::uint32_t CreateTexture(int width, int height, const std::uint8_t* pixels) {
+  if (!g.ready || width <= 0 || height <= 0) return 0;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &name);
+    return 0;
+  }
+  return name;
+}
+
+void DeleteTexture(std::uint32_t name) {
+  if (g.ready && name != 0) glDeleteTextures(1, &name);
+}
+
+}  // namespace gfx::backend

@@ -1,0 +1,52 @@
+// The OpenGL 3.3 core backend of the graphics layer. This header names nothing of the
+// fixed-function interface, so that its implementation can include the real GL headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gfx::backend {
+
+// One command of a recorded frame, executed in order by Submit.
+struct Command {
+  enum class Kind : std::uint8_t { Draw, Clear, Viewport };
+  Kind kind = Kind::Draw;
+  std::uint8_t pipeline = 0;     // Draw: 0..5 (blend and depth variant)
+  std::uint32_t texture = 0;     // Draw: GL texture name
+  std::uint32_t block = 0;       // Draw: index of the constant block
+  std::uint32_t firstVertex = 0;  // Draw
+  std::uint32_t vertexCount = 0;  // Draw
+  float color[4] = {0, 0, 0, 0};  // Clear
+  int stencil = 0;                // Clear
+  int width = 0, height = 0;      // Viewport
+};
+
+// What Submit needs of one frame: tightly packed 48-byte vertices, 368-byte constant
+// blocks stored at a fixed stride, and the command list.
+struct FrameData {
+  const void* vertices = nullptr;
+  std::size_t vertexBytes = 0;
+  const void* blocks = nullptr;
+  std::size_t blockCount = 0;
+  const std::vector<Command>* commands = nullptr;
+  int targetWidth = 0, targetHeight = 0;
+};
+
+inline constexpr std::size_t kBlockBytes = 368;
+// Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.
+inline constexpr std::size_t kBlockStride = 512;
+
+bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes);
+void Shutdown();
+// Waits for the frame submitted last (CPU at most one frame ahead).
+void WaitForLastFrame();
+void Submit(const FrameData& frame);
+void WaitIdle();
+bool ResetDetected();
+
+// Creates an RGBA8 texture with one level; 0 on failure.
+std::uint32_t CreateTexture(int width, int height, const std::uint8_t* pixels);
+void DeleteTexture(std::uint32_t name);
+
+}  // namespace gfx::backend

@@ -1,0 +1,46 @@
+// Texture objects: a decoded picture kept in memory plus its texture of the graphics layer,
+// and the common textures of "textures.lst", addressed by number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/sp_list.h"
+
+class CTexture {
+ public:
+  CTexture() = default;
+  ~CTexture();
+  CTexture(const CTexture&) = delete;
+  CTexture& operator=(const CTexture&) = delete;
+
+  bool Load(const std::string& folder, const std::string& name, bool repeat);
+  // Decodes the picture and replaces the texture; on failure everything stays as it was.
+  bool LoadFile(const std::string& path);
+
+  unsigned id = 0;  // texture id of the graphics layer, 0 = none
+  int width = 0, height = 0;
+  bool repeat = false;  // the list's flag; sampling always wraps
+  std::vector<std::uint8_t> pixels;  // RGBA, rows from the top
+};
+
+// Decodes a PNG file into straight 8-bit RGBA rows from the top. Any failure (missing
+// file, damaged data, a picture too large to hold) fails with no message.
+bool DecodeImage(const std::string& path, int& width, int& height,
+                 std::vector<std::uint8_t>& pixels);
+
+// (Re)loads "textures.lst" from the textures folder.
+bool LoadTextureList();
+// The common texture of that number, or nullptr.
+CTexture* GetCommonTexture(int id);
+// Number of entries in the common-texture array (named or empty).
+std::size_t CommonTextureCount();
+
+// 2D helpers in window pixels from the top-left; they expect the 2D view to be current.
+void DrawTexture(const CTexture* texture, int x, int y, float scale);
+void DrawTextureSized(const CTexture* texture, int x, int y, int width, int height);
+void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height,
+                       int frameWidth, const Color4& frameColor);
+// Times and counters with the twelve-glyph digit texture (common texture 27).
+void DrawNumStr(const std::string& text, int x, int y, float size, const Color4& color);

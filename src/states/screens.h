@@ -1,0 +1,53 @@
+// The game's screens, one global instance each. The menus, the race and the result
+// screens are still minimal: each clears to the menu background, Escape goes back to the
+// previous screen (or quits from the first one), and their real content comes with the
+// menu, race and result screens.
+#pragma once
+
+#include "app/state.h"
+
+class BlankScreen : public State {
+ public:
+  void OnEnter() override {}
+  void OnFrame(float timeStep) override;
+  void OnKey(GameKey key, bool release, int x, int y) override;
+};
+
+class CSplashScreen : public BlankScreen {};
+class CRegist : public BlankScreen {};
+class CNewPlayer : public BlankScreen {};
+class CGameTypeSelect : public BlankScreen {
+ public:
+  void OnResize() override {}
+};
+class CEventSelect : public BlankScreen {};
+class CEvent : public BlankScreen {};
+class CRaceSelect : public BlankScreen {};
+class CLoading : public BlankScreen {};
+class CIntro : public BlankScreen {};
+class CRacing : public BlankScreen {};
+class CPaused : public BlankScreen {};
+class CReset : public BlankScreen {};
+class CGameOver : public BlankScreen {};
+class CScore : public BlankScreen {};
+class CGameConfig : public BlankScreen {};
+class CCredits : public BlankScreen {};
+class CHelp : public BlankScreen {};
+
+extern CSplashScreen g_splashScreen;
+extern CRegist g_regist;
+extern CNewPlayer g_newPlayer;
+extern CGameTypeSelect g_gameTypeSelect;
+extern CEventSelect g_eventSelect;
+extern CEvent g_event;
+extern CRaceSelect g_raceSelect;
+extern CLoading g_loading;
+extern CIntro g_intro;
+extern CRacing g_racing;
+extern CPaused g_paused;
+extern CReset g_reset;
+extern CGameOver g_gameOver;
+extern CScore g_score;
+extern CGameConfig g_gameConfig;
+extern CCredits g_credits;
+extern CHelp g_help;
