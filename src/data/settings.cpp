@@ -162,6 +162,8 @@ void ReadOptions() {
     g_settings.language = LanguageIndex(SystemLanguage());
     return;
   }
+  // A file without any list line still sets every option, to its if-missing value.
+  if (list.Count() == 0) list.Add("");
   for (const auto& line : list) {
     for (const auto& row : OptionTable()) {
       if (row.key != nullptr) StoreOption(row, SPRawValue(line, row.key), row.ifMissing);

@@ -1,0 +1,81 @@
+#include "data/files.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "data/message_log.h"
+#include "data/sp_list.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+TEST(AtomicSave, ReplacesTheFileWholeAndLeavesNoTemporary) {
+  TempDir dir;
+  dir.Write("players", "old contents\n");
+  ASSERT_TRUE(WriteFileAtomic(dir.File("players"), "new contents\n", "unable to open "));
+  EXPECT_EQ(dir.Read("players"), "new contents\n");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) entries += e.exists();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicSave, FailureKeepsTheOldFileAndIsReported) {
+  TempDir dir;
+  dir.Write("sub/options.txt", "  [fullscreen] 0\n");
+  // A folder that cannot be written to: the temporary file cannot be created. Root
+  // ignores folder permissions, so there a path under a regular file stands in for it.
+  std::string target = dir.File("sub/options.txt");
+  if (RunningAsRoot()) {
+    target = dir.File("sub/options.txt/inner");
+  } else {
+    chmod(dir.File("sub").c_str(), 0500);
+  }
+  ClearMessageLog();
+  CSPList list;
+  list.Add("  [fullscreen] 1");
+  EXPECT_FALSE(list.Save(target));
+  chmod(dir.File("sub").c_str(), 0700);
+  EXPECT_EQ(dir.Read("sub/options.txt"), "  [fullscreen] 0\n");
+  ASSERT_GE(MessageLog().Count(), 1u);
+  EXPECT_EQ(MessageLog().Line(0), "CSPList::Save - unable to open " + target);
+}
+
+TEST(AtomicSave, AFailedWriteIsAFailureNotASuccess) {
+  TempDir dir;
+  dir.Write("highscore", "old\n");
+  // Files may not grow past 8 bytes: the write of the new contents fails part-way.
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 8;
+  setrlimit(RLIMIT_FSIZE, &small);
+  ClearMessageLog();
+  bool saved_ok = WriteFileAtomic(dir.File("highscore"), std::string(100, 'x'), "unable to open ");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(dir.Read("highscore"), "old\n");
+  ASSERT_GE(MessageLog().Count(), 1u);
+  EXPECT_NE(MessageLog().Line(0).find("write failed"), std::string::npos);
+}
+
+TEST(Files, ExistenceAndFolders) {
+  TempDir dir;
+  EXPECT_TRUE(FileExists(dir.Path()));
+  EXPECT_FALSE(FileExists(dir.File("nothing")));
+  EXPECT_TRUE(MakeDirectories(dir.File("a/b/c")));
+  EXPECT_TRUE(FileExists(dir.File("a/b/c")));
+  dir.Write("plain", "x");
+  EXPECT_FALSE(MakeDirectories(dir.File("plain/sub")));
+  EXPECT_EQ(JoinPath("/data", "textures.lst"), "/data/textures.lst");
+}
+
+}  // namespace

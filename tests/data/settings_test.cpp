@@ -1,0 +1,204 @@
+#include "data/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "data/message_log.h"
+#include "data/sp_list.h"
+#include "data/translations.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_.Write("translations/languages.lst", "*[lang]de_DE[language]Deutsch\n*[lang]fr_FR[language]Français\n");
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    g_settings = CSettings{};
+    ClearMessageLog();
+  }
+  void TearDown() override { unsetenv("LC_ALL"); }
+
+  void LoadSettings() { SetupFolders(data_.Path(), user_.File("glissade")); }
+  void WriteOptionsFile(const std::string& text) { user_.Write("glissade/options.txt", text); }
+  std::vector<std::string> WrittenLines() {
+    std::vector<std::string> lines;
+    std::istringstream in(user_.Read("glissade/options.txt"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  TempDir data_, user_;
+};
+
+TEST_F(SettingsTest, FirstRunCreatesTheUserFolderAndUsesInitialOptions) {
+  LoadSettings();
+  EXPECT_TRUE(std::filesystem::is_directory(user_.File("glissade")));
+  EXPECT_FALSE(std::filesystem::exists(user_.File("glissade/options.txt")));
+  const auto& s = g_settings;
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.detail_level, 4);
+  EXPECT_EQ(s.forward_clip_distance, 100);
+  EXPECT_EQ(s.course_detail_level, 85);
+  EXPECT_EQ(s.kovo_sphere_divisions, 15);
+  EXPECT_EQ(s.language, 1);  // de_DE from the locale
+  EXPECT_EQ(s.textures_dir, data_.File("textures"));
+  EXPECT_EQ(s.options_file, user_.File("glissade/options.txt"));
+}
+
+TEST_F(SettingsTest, AnEmptyOrGarbageFileGivesTheIfMissingValues) {
+  for (const std::string& text : {std::string(), std::string("\x01\xff[[[]]]]\0##\n*[fov]\n", 20)}) {
+    WriteOptionsFile(text);
+    LoadSettings();
+    const auto& s = g_settings;
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.detail_level, 3);
+    EXPECT_EQ(s.forward_clip_distance, 75);
+    EXPECT_EQ(s.tree_detail_distance, 20);
+    EXPECT_EQ(s.kovo_sphere_divisions, 10);
+    EXPECT_EQ(s.kovo_shadow_sphere_div, 3);
+    EXPECT_EQ(s.course_detail_level, 75);
+    EXPECT_EQ(s.fov, 60);
+    EXPECT_EQ(s.language, 0);  // "EN_en" names no language
+    EXPECT_EQ(s.menu_music, "start_1");
+  }
+}
+
+TEST_F(SettingsTest, UnknownLanguageCodeSelectsTheFirst) {
+  WriteOptionsFile("  [language] xx_YY\n");
+  LoadSettings();
+  EXPECT_EQ(g_settings.language, 0);
+  WriteOptionsFile("  [language] fr_FR\n");
+  LoadSettings();
+  EXPECT_EQ(g_settings.language, 2);
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsReportedAndFallsBackToInitialOptions) {
+  std::filesystem::create_directories(user_.File("glissade/options.txt"));  // a folder
+  LoadSettings();
+  EXPECT_EQ(g_settings.detail_level, 4);
+  bool reported = false;
+  for (const auto& line : MessageLog()) reported |= line == "Could not load 'options.txt'";
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(SettingsTest, WrittenFileHasItsFixedLayout) {
+  LoadSettings();
+  ASSERT_TRUE(WriteOptions());
+  auto lines = WrittenLines();
+  ASSERT_EQ(lines.size(), 103u);
+  const std::string rule = "# ------------------------------------------------------------------";
+  struct Expect {
+    int number;
+    std::string text;
+  } expected[] = {
+      {1, rule},
+      {2, "#   The first group of params can be adjusted "},
+      {5, ""},
+      {6, "# Full-screen mode [0...1]"},
+      {7, "  [fullscreen] 1"},
+      {13, "  [res_type] 0"},
+      {17, "  [detail_level] 4"},
+      {21, "  [language] de_DE"},
+      {28, "  [music_volume] 20"},
+      {30, rule},
+      {31, "#   The second group of params must be adjusted in this file."},
+      {36, "  [framerate] 60"},
+      {41, "# rendered, resulting in slower performance. Decreasing this "},
+      {43, "  [forward_clip_distance] 100"},
+      {85, "  [ice_cursor] 1"},
+      {95, "  [menu_music] start_1"},
+      {96, "  [credits_music] credits_1"},
+      {97, "  [config_music] options_1"},
+      {99, "# Use sqare root of scale factors for menu screens [0...1]"},
+      {102, "  [use_quad_scale] 0"},
+      {103, ""},
+  };
+  for (const auto& e : expected) EXPECT_EQ(lines[e.number - 1], e.text) << "line " << e.number;
+}
+
+TEST_F(SettingsTest, ReadingBackAWrittenFileRestoresEveryOption) {
+  LoadSettings();
+  auto& s = g_settings;
+  s.fullscreen = false;
+  s.res_type = 7;
+  s.detail_level = 2;
+  s.language = 2;
+  s.sound_volume = 33;
+  s.music_volume = 0;
+  s.framerate = 144;
+  s.forward_clip_distance = 120;
+  s.fov = 75;
+  s.ice_cursor = false;
+  s.full_skybox = true;
+  s.menu_music = "my menu tune";
+  s.use_quad_scale = true;
+  const CSettings written = s;
+  ASSERT_TRUE(WriteOptions());
+  s = CSettings{};
+  LoadSettings();
+  EXPECT_EQ(s.fullscreen, written.fullscreen);
+  EXPECT_EQ(s.res_type, written.res_type);
+  EXPECT_EQ(s.detail_level, written.detail_level);
+  EXPECT_EQ(s.language, written.language);
+  EXPECT_EQ(s.sound_volume, written.sound_volume);
+  EXPECT_EQ(s.music_volume, written.music_volume);
+  EXPECT_EQ(s.framerate, written.framerate);
+  EXPECT_EQ(s.forward_clip_distance, written.forward_clip_distance);
+  EXPECT_EQ(s.fov, written.fov);
+  EXPECT_EQ(s.ice_cursor, written.ice_cursor);
+  EXPECT_EQ(s.full_skybox, written.full_skybox);
+  EXPECT_EQ(s.menu_music, "my menu tune");
+  EXPECT_EQ(s.use_quad_scale, written.use_quad_scale);
+}
+
+TEST(ScreenSize, StartupSizeFollowsResolutionAndFullscreen) {
+  struct Case {
+    unsigned resType;
+    bool fullscreen;
+    int width, height;
+  } cases[] = {{12, true, 1280, 720}, {0, false, 1280, 720}, {0, true, 1280, 720},
+               {2, true, 1024, 768},  {2, false, 1024, 768}, {9, true, 1680, 1050}};
+  for (const auto& c : cases) {
+    g_settings.res_type = c.resType;
+    g_settings.fullscreen = c.fullscreen;
+    ScreenSize size = StartupScreenSize();
+    EXPECT_EQ(size.width, c.width) << c.resType;
+    EXPECT_EQ(size.height, c.height) << c.resType;
+  }
+}
+
+TEST(ScreenSize, ScaleFactorFollowsTheHeight) {
+  struct Case {
+    int height;
+    bool quad;
+    float scale;
+  } cases[] = {{600, false, 0.78f}, {768, false, 1.0f}, {1536, false, 2.0f}, {1536, true, 1.41421f}};
+  for (const auto& c : cases) {
+    g_settings.use_quad_scale = c.quad;
+    StoreScreenSize(1000, c.height);
+    EXPECT_NEAR(g_screen.scale, c.scale, 1e-4) << c.height;
+    EXPECT_EQ(g_screen.height, c.height);
+  }
+  g_settings.use_quad_scale = false;
+}
+
+TEST(Languages, SystemLocaleIsCutAtDotAndAt) {
+  struct Case {
+    const char* lcAll;
+    const char* lang;
+    const char* expected;
+  } cases[] = {{"de_DE.UTF-8", nullptr, "de_DE"}, {nullptr, "fr-CA@euro", "fr_CA"},
+               {"C", "de_DE", ""},               {nullptr, "POSIX", ""}};
+  for (const auto& c : cases) {
+    c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
+    EXPECT_EQ(SystemLanguage(), c.expected);
+  }
+  unsetenv("LC_ALL");
+}
+
+}  // namespace
