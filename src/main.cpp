@@ -1,6 +1,4 @@
 // Glissade: a downhill racing game.
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,14 +6,11 @@
 #include "data/files.h"
 #include "data/message_log.h"
 #include "platform/app_shell.h"
+#include "render/allocator_tuning.h"
 #include "states/screens.h"
 
 int main(int argc, char** argv) {
-  // Keep freed memory in the process: giving it back and faulting it in again every frame
-  // makes the GL driver's per-draw cost swing widely. Set before any GL context exists.
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-  mallopt(M_TOP_PAD, 64 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  TuneAllocatorForGl();
 
   LaunchOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {

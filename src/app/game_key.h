@@ -31,7 +31,13 @@ inline constexpr GameKey Down = 74;
 inline constexpr GameKey F1 = 85;  // F1..F12 are 85..96
 inline constexpr GameKey F12 = 96;
 
-constexpr GameKey Letter(char c) { return c - 'A'; }
-constexpr GameKey Digit(int d) { return Digit0 + d; }
-constexpr GameKey Function(int n) { return F1 + n - 1; }
+constexpr GameKey Letter(char c) {
+  return c - 'A';
+}
+constexpr GameKey Digit(int d) {
+  return Digit0 + d;
+}
+constexpr GameKey Function(int n) {
+  return F1 + n - 1;
+}
 }  // namespace key

@@ -19,7 +19,9 @@ bool EnsureDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0755) == 0;
 }
 
-void SaveUserData() { SaveMessageLog(g_settings.user_dir); }
+void SaveUserData() {
+  SaveMessageLog(g_settings.user_dir);
+}
 
 void GameMain::InitGame() {
   if (g_program.gameInitialised) return;

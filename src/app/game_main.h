@@ -7,9 +7,9 @@
 #include "render/graphics.h"
 
 struct ProgramFlags {
-  bool gameInitialised = false;   // InitGame has completed; cleared by a device loss
+  bool gameInitialised = false;  // InitGame has completed; cleared by a device loss
   bool firstStateEntered = false;
-  bool finished = false;          // the quit saving has run; the shell ends the program
+  bool finished = false;  // the quit saving has run; the shell ends the program
 };
 
 extern ProgramFlags g_program;

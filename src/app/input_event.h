@@ -25,9 +25,9 @@ struct InputEvent {
   int key = -1;
   int character = 0;
   int button = 0;
-  int buttonX = 0, buttonY = 0;    // pixels
-  int motionX = 0, motionY = 0;    // pixels, absolute
-  int width = 0, height = 0;       // pixels
+  int buttonX = 0, buttonY = 0;  // pixels
+  int motionX = 0, motionY = 0;  // pixels, absolute
+  int width = 0, height = 0;     // pixels
   int axis = 0;
   float position = 0;  // -100..100: stick value x 100
   int joystickButton = 0;

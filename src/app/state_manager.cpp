@@ -78,8 +78,8 @@ void State::OnJoystickAxis(int axis, float value) {
   if (direction == axisMemory[axis]) return;
   axisMemory[axis] = direction;
   if (direction == 0) return;
-  GameKey k = axis == 0 ? (direction > 0 ? key::Right : key::Left)
-                        : (direction > 0 ? key::Down : key::Up);
+  GameKey k =
+      axis == 0 ? (direction > 0 ? key::Right : key::Left) : (direction > 0 ? key::Down : key::Up);
   PressAndRelease(*this, k);
 }
 
@@ -87,13 +87,26 @@ void State::OnJoystickButton(int button, bool pressed) {
   if (!pressed) return;
   GameKey k;
   switch (button) {
-    case 0: k = key::Return; break;
-    case 1: k = key::Escape; break;
-    case 10: k = key::Up; break;
-    case 11: k = key::Down; break;
-    case 12: k = key::Left; break;
-    case 13: k = key::Right; break;
-    default: return;
+    case 0:
+      k = key::Return;
+      break;
+    case 1:
+      k = key::Escape;
+      break;
+    case 10:
+      k = key::Up;
+      break;
+    case 11:
+      k = key::Down;
+      break;
+    case 12:
+      k = key::Left;
+      break;
+    case 13:
+      k = key::Right;
+      break;
+    default:
+      return;
   }
   PressAndRelease(*this, k);
 }
@@ -104,13 +117,21 @@ std::int64_t SteadyClockNanoseconds() {
       .count();
 }
 
-void SetFrameClock(FrameClock clock) { frameClock = clock != nullptr ? clock : SteadyClockNanoseconds; }
+void SetFrameClock(FrameClock clock) {
+  frameClock = clock != nullptr ? clock : SteadyClockNanoseconds;
+}
 
-void ResetJoystickAxisMemory() { axisMemory[0] = axisMemory[1] = 0; }
+void ResetJoystickAxisMemory() {
+  axisMemory[0] = axisMemory[1] = 0;
+}
 
-void RequestState(State& state) { g_stateManager.next = &state; }
+void RequestState(State& state) {
+  g_stateManager.next = &state;
+}
 
-void RequestQuit() { g_stateManager.quitRequested = true; }
+void RequestQuit() {
+  g_stateManager.quitRequested = true;
+}
 
 void EnterFirstState(State& first) {
   auto& sm = g_stateManager;
@@ -135,7 +156,8 @@ void StepFrame() {
   }
   if (sm.quitRequested) return;
   std::int64_t now = frameClock();
-  FrameTime = std::max(0.0001f, static_cast<float>(static_cast<double>(now - sm.lastFrameClock) / 1e9));
+  FrameTime =
+      std::max(0.0001f, static_cast<float>(static_cast<double>(now - sm.lastFrameClock) / 1e9));
   sm.lastFrameClock = frameClock();
   sm.current->OnFrame(FrameTime);
 }

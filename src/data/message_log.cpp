@@ -25,8 +25,14 @@ void LogMessage(const std::string& text, const std::string& detail) {
   Log().Add(text + detail);
 }
 
-const CSPList& MessageLog() { return Log(); }
+const CSPList& MessageLog() {
+  return Log();
+}
 
-void ClearMessageLog() { Log() = CSPList(); }
+void ClearMessageLog() {
+  Log() = CSPList();
+}
 
-bool SaveMessageLog(const std::string& userDir) { return Log().Save(userDir, "messages"); }
+bool SaveMessageLog(const std::string& userDir) {
+  return Log().Save(userDir, "messages");
+}

@@ -11,12 +11,12 @@ struct CSettings {
 
   // Options kept in "options.txt" (ranges as the file's comments state).
   bool fullscreen = true;
-  unsigned res_type = 0;  // 0..9, 0 = auto
-  int detail_level = 4;   // 1..4
-  int language = -1;      // index into the language list; -1 = follow the system locale
-  int sound_volume = 90;  // 0..100
-  int music_volume = 20;  // 0..100
-  unsigned framerate = 60;  // frames per second, 0 = unlimited
+  unsigned res_type = 0;            // 0..9, 0 = auto
+  int detail_level = 4;             // 1..4
+  int language = -1;                // index into the language list; -1 = follow the system locale
+  int sound_volume = 90;            // 0..100
+  int music_volume = 20;            // 0..100
+  unsigned framerate = 60;          // frames per second, 0 = unlimited
   int forward_clip_distance = 100;  // metres
   int backward_clip_distance = 20;  // metres
   int fov = 60;                     // degrees, vertical

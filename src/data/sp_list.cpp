@@ -11,14 +11,16 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Reads one decimal number from `pos` on, skipping leading white space as C's readers do.
 // Stops at the first character that cannot continue the number; false if none was read.
 template <typename T>
 bool ReadNumber(const std::string& s, std::size_t& pos, T& out) {
-  while (pos < s.size() && (IsBlank(s[pos]) || s[pos] == '\n' || s[pos] == '\r' ||
-                            s[pos] == '\v' || s[pos] == '\f')) {
+  while (pos < s.size() && (IsBlank(s[pos]) || s[pos] == '\n' || s[pos] == '\r' || s[pos] == '\v' ||
+                            s[pos] == '\f')) {
     ++pos;
   }
   std::size_t start = pos;
@@ -38,8 +40,8 @@ bool ReadNumber(const std::string& s, std::size_t& pos, T& out) {
     if (ec == std::errc::result_out_of_range) {
       wide = (*begin == '-') ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
     }
-    wide = std::clamp<long long>(wide, std::numeric_limits<T>::min(),
-                                 std::numeric_limits<T>::max());
+    wide =
+        std::clamp<long long>(wide, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     out = static_cast<T>(wide);
     pos = static_cast<std::size_t>(ptr - s.data());
   } else {
@@ -269,7 +271,9 @@ bool TextToBool(const std::string& s, bool def) {
   return ReadNumber(s, pos, v) ? v != 0 : def;
 }
 
-std::string IntToText(int v) { return std::to_string(v); }
+std::string IntToText(int v) {
+  return std::to_string(v);
+}
 
 std::string IntToPaddedText(int v, int width) {
   std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : v);

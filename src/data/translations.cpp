@@ -15,7 +15,9 @@ std::vector<LanguageEntry>& LanguageList() {
 
 }  // namespace
 
-const std::vector<LanguageEntry>& Languages() { return LanguageList(); }
+const std::vector<LanguageEntry>& Languages() {
+  return LanguageList();
+}
 
 void LoadLanguages() {
   CSPList list;
@@ -29,7 +31,8 @@ void LoadLanguages() {
   auto& languages = LanguageList();
   languages.assign(1, {"en_GB", "English"});
   for (const auto& line : list) {
-    languages.push_back({SPGetString(line, "lang", "en_GB"), SPGetString(line, "language", "English")});
+    languages.push_back(
+        {SPGetString(line, "lang", "en_GB"), SPGetString(line, "language", "English")});
   }
   if (g_settings.language == -1) g_settings.language = LanguageIndex(SystemLanguage());
 }

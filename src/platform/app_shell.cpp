@@ -109,9 +109,9 @@ bool App::CreateWindowAndDevice() {
   }
   SetContextAttributes(true);
   // Hidden until the options have chosen the window's size and full-screen state.
-  window_ = SDL_CreateWindow("Glissade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
-                                 SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow(
+      "Glissade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     ReportFatal(std::string("cannot open the game window: ") + SDL_GetError());
     return false;
@@ -224,9 +224,9 @@ void App::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      HandlePointer(static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-                    e.type == SDL_MOUSEBUTTONDOWN ? EventMouseButtonPressed
-                                                  : EventMouseButtonReleased);
+      HandlePointer(
+          static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+          e.type == SDL_MOUSEBUTTONDOWN ? EventMouseButtonPressed : EventMouseButtonReleased);
       break;
     case SDL_CONTROLLERDEVICEADDED:
       OpenFirstController();

@@ -7,25 +7,42 @@ GameKey TranslateKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return key::Digit0 + (k - SDLK_0);
   if (k >= SDLK_F1 && k <= SDLK_F12) return key::F1 + (k - SDLK_F1);
   switch (k) {
-    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_ESCAPE:
+      return key::Escape;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return key::Control;
+    case SDLK_RCTRL:
+      return key::Control;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return key::Shift;
-    case SDLK_SPACE: return key::Space;
-    case SDLK_RETURN: return key::Return;
-    case SDLK_BACKSPACE: return key::BackSpace;
-    case SDLK_TAB: return key::Tab;
-    case SDLK_PAGEUP: return key::PageUp;
-    case SDLK_PAGEDOWN: return key::PageDown;
-    case SDLK_END: return key::End;
-    case SDLK_HOME: return key::Home;
-    case SDLK_DELETE: return key::Delete;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_UP: return key::Up;
-    case SDLK_DOWN: return key::Down;
-    default: return key::KeyUnknown;
+    case SDLK_RSHIFT:
+      return key::Shift;
+    case SDLK_SPACE:
+      return key::Space;
+    case SDLK_RETURN:
+      return key::Return;
+    case SDLK_BACKSPACE:
+      return key::BackSpace;
+    case SDLK_TAB:
+      return key::Tab;
+    case SDLK_PAGEUP:
+      return key::PageUp;
+    case SDLK_PAGEDOWN:
+      return key::PageDown;
+    case SDLK_END:
+      return key::End;
+    case SDLK_HOME:
+      return key::Home;
+    case SDLK_DELETE:
+      return key::Delete;
+    case SDLK_LEFT:
+      return key::Left;
+    case SDLK_RIGHT:
+      return key::Right;
+    case SDLK_UP:
+      return key::Up;
+    case SDLK_DOWN:
+      return key::Down;
+    default:
+      return key::KeyUnknown;
   }
 }
 
@@ -40,14 +57,20 @@ GamepadReading ReadGamepad(SDL_GameController* c) {
   if (c == nullptr) return r;
   r.stickX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
   r.stickY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
-  static constexpr SDL_GameControllerButton kButtons[14] = {
-      SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,
-      SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,
-      SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-      SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-      SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-      SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-      SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+  static constexpr SDL_GameControllerButton kButtons[14] = {SDL_CONTROLLER_BUTTON_A,
+                                                            SDL_CONTROLLER_BUTTON_B,
+                                                            SDL_CONTROLLER_BUTTON_X,
+                                                            SDL_CONTROLLER_BUTTON_Y,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                            SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                            SDL_CONTROLLER_BUTTON_BACK,
+                                                            SDL_CONTROLLER_BUTTON_START,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                            SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
   for (int i = 0; i < 14; ++i) r.buttons[i] = SDL_GameControllerGetButton(c, kButtons[i]) != 0;
   return r;
 }
@@ -72,14 +95,20 @@ void GamepadPoller::Poll(const GamepadReading& reading, InputEventQueue& queue) 
   }
 }
 
-void GamepadPoller::Reset() { *this = GamepadPoller{}; }
+void GamepadPoller::Reset() {
+  *this = GamepadPoller{};
+}
 
 std::vector<int> DecodeUtf8(const std::string& text) {
   std::vector<int> out;
   std::size_t i = 0;
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
     bool valid = extra >= 0 && i + extra < text.size();
     for (int k = 1; valid && k <= extra; ++k) {
       valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -90,7 +119,8 @@ std::vector<int> DecodeUtf8(const std::string& text) {
       continue;
     }
     int cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     out.push_back(cp);
     i += static_cast<std::size_t>(extra) + 1;
   }

@@ -8,7 +8,9 @@ using namespace gfx;
 
 namespace {
 
-void SetColor(const Color4& c) { glColor4ub(c.r, c.g, c.b, c.a); }
+void SetColor(const Color4& c) {
+  glColor4ub(c.r, c.g, c.b, c.a);
+}
 
 void Ensure2DView() {
   if (!g_graphics.gui2DActive) Setup2DView();

@@ -183,8 +183,7 @@ void ClearTarget(const Command& c) {
 void Upload(const FrameData& frame) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   if (frame.vertexBytes > 0) {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.vertexBytes),
-                    frame.vertices);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.vertexBytes), frame.vertices);
   }
   if (frame.blockCount > 0) {
     glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
@@ -255,8 +254,8 @@ void Submit(const FrameData& frame) {
         if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
         if (c.block != block) {
           block = c.block;
-          glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo, static_cast<GLintptr>(block * kBlockStride),
-                            kBlockBytes);
+          glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo,
+                            static_cast<GLintptr>(block * kBlockStride), kBlockBytes);
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
                      static_cast<GLsizei>(c.vertexCount));

@@ -12,9 +12,9 @@ namespace gfx::backend {
 struct Command {
   enum class Kind : std::uint8_t { Draw, Clear, Viewport };
   Kind kind = Kind::Draw;
-  std::uint8_t pipeline = 0;     // Draw: 0..5 (blend and depth variant)
-  std::uint32_t texture = 0;     // Draw: GL texture name
-  std::uint32_t block = 0;       // Draw: index of the constant block
+  std::uint8_t pipeline = 0;      // Draw: 0..5 (blend and depth variant)
+  std::uint32_t texture = 0;      // Draw: GL texture name
+  std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw
   std::uint32_t vertexCount = 0;  // Draw
   float color[4] = {0, 0, 0, 0};  // Clear

@@ -102,8 +102,8 @@ inline constexpr int kTextureTableSize = 4096;
 struct DrawRecord {
   std::span<const Vertex> vertices;
   const FrameCB& constants;
-  int pipeline;     // 0..5
-  GLuint texture;   // the texture table entry actually used (0 = white)
+  int pipeline;    // 0..5
+  GLuint texture;  // the texture table entry actually used (0 = white)
 };
 using DrawObserver = std::function<void(const DrawRecord&)>;
 // Tests and tools watch what DrawTriangles records; pass nullptr to stop.

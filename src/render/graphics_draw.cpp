@@ -36,17 +36,23 @@ Vertex CurrentVertex(float x, float y, float z) {
 int ComponentBytes(GLenum type) {
   switch (type) {
     case GL_BYTE:
-    case GL_UNSIGNED_BYTE: return 1;
-    case GL_SHORT: return 2;
-    case GL_DOUBLE: return 8;
-    default: return 4;
+    case GL_UNSIGNED_BYTE:
+      return 1;
+    case GL_SHORT:
+      return 2;
+    case GL_DOUBLE:
+      return 8;
+    default:
+      return 4;
   }
 }
 
 float ReadComponent(const std::uint8_t* p, GLenum type) {
   switch (type) {
-    case GL_BYTE: return static_cast<float>(*reinterpret_cast<const std::int8_t*>(p));
-    case GL_UNSIGNED_BYTE: return *p / 255.0f;
+    case GL_BYTE:
+      return static_cast<float>(*reinterpret_cast<const std::int8_t*>(p));
+    case GL_UNSIGNED_BYTE:
+      return *p / 255.0f;
     case GL_SHORT: {
       std::int16_t v;
       std::memcpy(&v, p, sizeof v);
@@ -67,7 +73,8 @@ float ReadComponent(const std::uint8_t* p, GLenum type) {
       std::memcpy(&v, p, sizeof v);
       return static_cast<float>(v);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -97,11 +104,16 @@ Vertex FetchElement(std::size_t i) {
 ClientArray* ArrayOf(GLenum array) {
   auto& s = g_graphics;
   switch (array) {
-    case GL_VERTEX_ARRAY: return &s.vertexArray;
-    case GL_NORMAL_ARRAY: return &s.normalArray;
-    case GL_COLOR_ARRAY: return &s.colorArray;
-    case GL_TEXTURE_COORD_ARRAY: return &s.texCoordArray;
-    default: return nullptr;
+    case GL_VERTEX_ARRAY:
+      return &s.vertexArray;
+    case GL_NORMAL_ARRAY:
+      return &s.normalArray;
+    case GL_COLOR_ARRAY:
+      return &s.colorArray;
+    case GL_TEXTURE_COORD_ARRAY:
+      return &s.texCoordArray;
+    default:
+      return nullptr;
   }
 }
 
@@ -128,8 +140,10 @@ void ConvertPrimitive(GLenum mode, std::span<const Vertex> in, std::vector<Verte
       break;
     case GL_TRIANGLE_STRIP:
       for (std::size_t i = 0; i + 2 < n; ++i) {
-        if (i % 2 == 0) tri(i, i + 1, i + 2);
-        else tri(i + 1, i, i + 2);
+        if (i % 2 == 0)
+          tri(i, i + 1, i + 2);
+        else
+          tri(i + 1, i, i + 2);
       }
       break;
     case GL_TRIANGLE_FAN:
@@ -167,7 +181,9 @@ void glVertex3d(double x, double y, double z) {
   glVertex3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
-void glVertex2f(float x, float y) { glVertex3f(x, y, 0); }
+void glVertex2f(float x, float y) {
+  glVertex3f(x, y, 0);
+}
 
 void glEnd() {
   g_graphics.inBegin = false;
@@ -236,8 +252,7 @@ void DrawSphere(int slices, double radius, int stacks) {
     for (int j = 0; j < slices; ++j) {
       double b0 = 2 * M_PI * j / slices;
       double b1 = 2 * M_PI * (j + 1) / slices;
-      Vertex q00 = vertex(b0, a0), q10 = vertex(b1, a0), q11 = vertex(b1, a1),
-             q01 = vertex(b0, a1);
+      Vertex q00 = vertex(b0, a0), q10 = vertex(b1, a0), q11 = vertex(b1, a1), q01 = vertex(b0, a1);
       triangles.insert(triangles.end(), {q00, q10, q11, q00, q11, q01});
     }
   }

@@ -25,14 +25,14 @@ struct TextureEntry {
 };
 
 struct Frame {
-  bool ready = false;        // InitGraphics succeeded: the command stream exists
+  bool ready = false;  // InitGraphics succeeded: the command stream exists
   bool submittedAny = false;
   FrameTarget target;
-  std::size_t vertexOffset = 0;    // logical, bytes
-  std::size_t constantOffset = 0;  // logical, bytes
-  std::unique_ptr<Vertex[]> vertices;      // packed GPU copy
+  std::size_t vertexOffset = 0;        // logical, bytes
+  std::size_t constantOffset = 0;      // logical, bytes
+  std::unique_ptr<Vertex[]> vertices;  // packed GPU copy
   std::size_t vertexCount = 0;
-  std::unique_ptr<std::byte[]> blocks;     // one FrameCB every kBlockStride bytes
+  std::unique_ptr<std::byte[]> blocks;  // one FrameCB every kBlockStride bytes
   std::size_t blockCount = 0;
   std::vector<Command> commands;
   std::vector<TextureEntry> textures;
@@ -50,7 +50,9 @@ void ToFloats(const Matrix& m, float* out) {
   for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(m[i]);
 }
 
-void Copy4(float* out, const Vec4f& v) { std::memcpy(out, v.data(), sizeof(float) * 4); }
+void Copy4(float* out, const Vec4f& v) {
+  std::memcpy(out, v.data(), sizeof(float) * 4);
+}
 
 void BuildFrameCB(FrameCB& cb) {
   const auto& s = g_graphics;
@@ -126,7 +128,9 @@ bool CreateWhiteTexture() {
 
 }  // namespace
 
-void SetDrawObserver(DrawObserver observer) { f.observer = std::move(observer); }
+void SetDrawObserver(DrawObserver observer) {
+  f.observer = std::move(observer);
+}
 
 void DrawTriangles(std::span<const Vertex> triangles) {
   if (!g_graphics.inFrame || triangles.empty() || !f.ready) return;
@@ -165,7 +169,9 @@ bool InitGraphics() {
   return ok;
 }
 
-bool GraphicsReady() { return f.ready; }
+bool GraphicsReady() {
+  return f.ready;
+}
 
 void ShutdownGraphics() {
   backend::WaitIdle();
@@ -206,9 +212,13 @@ void EndFrame() {
   g_graphics.inFrame = false;
 }
 
-void WaitForGpuIdle() { backend::WaitIdle(); }
+void WaitForGpuIdle() {
+  backend::WaitIdle();
+}
 
-bool GraphicsResetDetected() { return f.ready && backend::ResetDetected(); }
+bool GraphicsResetDetected() {
+  return f.ready && backend::ResetDetected();
+}
 
 void Clear() {
   if (!g_graphics.inFrame) return;

@@ -39,37 +39,61 @@ void MultiplyTop(const Matrix& m) {
 bool* CapabilityFlag(GLenum cap) {
   auto& s = g_graphics;
   switch (cap) {
-    case GL_DEPTH_TEST: return &s.depthTest;
-    case GL_BLEND: return &s.blend;
-    case GL_CULL_FACE: return &s.cullFace;
-    case GL_LIGHTING: return &s.lighting;
-    case GL_COLOR_MATERIAL: return &s.colorMaterial;
-    case GL_FOG: return &s.fog;
-    case GL_STENCIL_TEST: return &s.stencilTest;
-    case GL_NORMALIZE: return &s.normalize;
-    case GL_ALPHA_TEST: return &s.alphaTest;
-    case GL_TEXTURE_GEN_S: return &s.texGenS;
-    case GL_TEXTURE_GEN_T: return &s.texGenT;
-    case GL_TEXTURE_2D: return &s.texture2D;
+    case GL_DEPTH_TEST:
+      return &s.depthTest;
+    case GL_BLEND:
+      return &s.blend;
+    case GL_CULL_FACE:
+      return &s.cullFace;
+    case GL_LIGHTING:
+      return &s.lighting;
+    case GL_COLOR_MATERIAL:
+      return &s.colorMaterial;
+    case GL_FOG:
+      return &s.fog;
+    case GL_STENCIL_TEST:
+      return &s.stencilTest;
+    case GL_NORMALIZE:
+      return &s.normalize;
+    case GL_ALPHA_TEST:
+      return &s.alphaTest;
+    case GL_TEXTURE_GEN_S:
+      return &s.texGenS;
+    case GL_TEXTURE_GEN_T:
+      return &s.texGenT;
+    case GL_TEXTURE_2D:
+      return &s.texture2D;
     case GL_LIGHT0:
     case GL_LIGHT1:
     case GL_LIGHT2:
-    case GL_LIGHT3: return &s.lightEnabled[cap - GL_LIGHT0];
-    default: return nullptr;
+    case GL_LIGHT3:
+      return &s.lightEnabled[cap - GL_LIGHT0];
+    default:
+      return nullptr;
   }
 }
 
-Vec4f ToVec4(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+Vec4f ToVec4(const float* v) {
+  return {v[0], v[1], v[2], v[3]};
+}
 
 }  // namespace
 
-Matrix MultiplyMatrices(const Matrix& a, const Matrix& b) { return Multiply(a, b); }
+Matrix MultiplyMatrices(const Matrix& a, const Matrix& b) {
+  return Multiply(a, b);
+}
 
-void glMatrixMode(GLenum mode) { g_graphics.matrixMode = mode; }
+void glMatrixMode(GLenum mode) {
+  g_graphics.matrixMode = mode;
+}
 
-void glLoadIdentity() { CurrentStack().back() = kIdentity; }
+void glLoadIdentity() {
+  CurrentStack().back() = kIdentity;
+}
 
-void glLoadMatrixd(const double* m) { std::memcpy(CurrentStack().back().data(), m, sizeof(Matrix)); }
+void glLoadMatrixd(const double* m) {
+  std::memcpy(CurrentStack().back().data(), m, sizeof(Matrix));
+}
 
 void glMultMatrixd(const double* m) {
   Matrix b;
@@ -95,7 +119,9 @@ void glTranslated(double x, double y, double z) {
   MultiplyTop(t);
 }
 
-void glTranslatef(float x, float y, float z) { glTranslated(x, y, z); }
+void glTranslatef(float x, float y, float z) {
+  glTranslated(x, y, z);
+}
 
 void glRotated(double angle, double x, double y, double z) {
   double len = std::sqrt(x * x + y * y + z * z);
@@ -106,14 +132,28 @@ void glRotated(double angle, double x, double y, double z) {
   z /= len;
   double a = angle * M_PI / 180.0;
   double c = std::cos(a), s = std::sin(a), t = 1 - c;
-  Matrix r{t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0,
-           t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0,
-           t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0,
-           0,                 0,                 0,                 1};
+  Matrix r{t * x * x + c,
+           t * x * y + s * z,
+           t * x * z - s * y,
+           0,
+           t * x * y - s * z,
+           t * y * y + c,
+           t * y * z + s * x,
+           0,
+           t * x * z + s * y,
+           t * y * z - s * x,
+           t * z * z + c,
+           0,
+           0,
+           0,
+           0,
+           1};
   MultiplyTop(r);
 }
 
-void glRotatef(float angle, float x, float y, float z) { glRotated(angle, x, y, z); }
+void glRotatef(float angle, float x, float y, float z) {
+  glRotated(angle, x, y, z);
+}
 
 void glScaled(double x, double y, double z) {
   Matrix m = kIdentity;
@@ -123,7 +163,9 @@ void glScaled(double x, double y, double z) {
   MultiplyTop(m);
 }
 
-void glScalef(float x, float y, float z) { glScaled(x, y, z); }
+void glScalef(float x, float y, float z) {
+  glScaled(x, y, z);
+}
 
 void glOrtho(double left, double right, double bottom, double top, double near, double far) {
   Matrix m = kIdentity;
@@ -177,8 +219,12 @@ void glDisable(GLenum cap) {
   if (bool* flag = CapabilityFlag(cap)) *flag = false;
 }
 
-void glDepthMask(bool flag) { g_graphics.depthMask = flag; }
-void glDepthFunc(GLenum func) { g_graphics.depthFunc = func; }
+void glDepthMask(bool flag) {
+  g_graphics.depthMask = flag;
+}
+void glDepthFunc(GLenum func) {
+  g_graphics.depthFunc = func;
+}
 
 void glBlendFunc(GLenum src, GLenum dst) {
   g_graphics.blendSrc = src;
@@ -237,16 +283,30 @@ void glMaterialf(GLenum, GLenum pname, float value) {
   if (pname == GL_SHININESS) g_graphics.materialShininess = value;
 }
 
-void glBindTexture(GLenum, GLuint id) { g_graphics.boundTexture = id; }
+void glBindTexture(GLenum, GLuint id) {
+  g_graphics.boundTexture = id;
+}
 
-void glClearColor(float r, float g, float b, float a) { g_graphics.clearColor = {r, g, b, a}; }
+void glClearColor(float r, float g, float b, float a) {
+  g_graphics.clearColor = {r, g, b, a};
+}
 
-void glClearStencil(int s) { g_graphics.clearStencil = s; }
+void glClearStencil(int s) {
+  g_graphics.clearStencil = s;
+}
 
-void glNormal3f(float x, float y, float z) { g_graphics.currentNormal = {x, y, z}; }
-void glTexCoord2f(float s, float t) { g_graphics.currentTexCoord = {s, t}; }
-void glColor4f(float r, float g, float b, float a) { g_graphics.currentColor = {r, g, b, a}; }
-void glColor3f(float r, float g, float b) { glColor4f(r, g, b, 1); }
+void glNormal3f(float x, float y, float z) {
+  g_graphics.currentNormal = {x, y, z};
+}
+void glTexCoord2f(float s, float t) {
+  g_graphics.currentTexCoord = {s, t};
+}
+void glColor4f(float r, float g, float b, float a) {
+  g_graphics.currentColor = {r, g, b, a};
+}
+void glColor3f(float r, float g, float b) {
+  glColor4f(r, g, b, 1);
+}
 
 void glColor4ub(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   glColor4f(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);

@@ -14,24 +14,24 @@ enum Switch : signed char { Off = 0, On = 1, Keep = -1 };
 
 // One preset: the switches in the order they are applied. depthFunc 0 keeps the current.
 struct Preset {
-  Switch texture2D, depthTest, cullFace, lighting, normalize, alphaTest, blend, stencilTest,
-      texGen, colorMaterial, depthMask;
+  Switch texture2D, depthTest, cullFace, lighting, normalize, alphaTest, blend, stencilTest, texGen,
+      colorMaterial, depthMask;
   GLenum depthFunc;
   bool alphaHalf;  // alpha function GL_GEQUAL with reference 0.5
 };
 
 constexpr Preset kPresets[] = {
-    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, Off, 0, false},            // MenuScreen
-    {On, Off, Off, Off, Off, Off, On, Off, On, Off, On, GL_LESS, false},        // HudGauge
-    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, On, GL_LESS, false},       // HudOverlay
-    {On, On, On, On, Off, Off, On, Off, On, On, On, GL_LEQUAL, false},          // CourseTerrain
-    {On, On, Off, On, On, On, On, Off, Off, Off, On, GL_LESS, true},            // CourseObjects
-    {On, On, Off, Off, Off, On, On, Off, Off, Off, On, GL_LESS, true},          // SnowParticles
-    {Off, On, On, On, On, Off, On, Off, Off, Off, On, GL_LESS, false},          // Character
-    {Off, On, Off, Off, Off, Off, On, On, Keep, Off, Off, GL_LESS, false},      // CharacterShadow
-    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, Off, GL_LESS, false},      // SkyBox
-    {Off, On, Off, Off, Off, Off, On, Off, Off, Off, On, GL_LESS, false},       // HorizonFog
-    {On, On, Off, On, Off, Off, On, Off, Off, On, Off, GL_LEQUAL, false},       // TrackMarks
+    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, Off, 0, false},        // MenuScreen
+    {On, Off, Off, Off, Off, Off, On, Off, On, Off, On, GL_LESS, false},    // HudGauge
+    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, On, GL_LESS, false},   // HudOverlay
+    {On, On, On, On, Off, Off, On, Off, On, On, On, GL_LEQUAL, false},      // CourseTerrain
+    {On, On, Off, On, On, On, On, Off, Off, Off, On, GL_LESS, true},        // CourseObjects
+    {On, On, Off, Off, Off, On, On, Off, Off, Off, On, GL_LESS, true},      // SnowParticles
+    {Off, On, On, On, On, Off, On, Off, Off, Off, On, GL_LESS, false},      // Character
+    {Off, On, Off, Off, Off, Off, On, On, Keep, Off, Off, GL_LESS, false},  // CharacterShadow
+    {On, Off, Off, Off, Off, Off, On, Off, Off, Off, Off, GL_LESS, false},  // SkyBox
+    {Off, On, Off, Off, Off, Off, On, Off, Off, Off, On, GL_LESS, false},   // HorizonFog
+    {On, On, Off, On, Off, Off, On, Off, Off, On, Off, GL_LEQUAL, false},   // TrackMarks
 };
 
 int currentMode = -1;
@@ -93,4 +93,6 @@ void InvalidateRenderMode() {
   currentMode = -1;
 }
 
-int CurrentRenderMode() { return currentMode; }
+int CurrentRenderMode() {
+  return currentMode;
+}

@@ -45,7 +45,9 @@ void PrepareTexturedDraw(unsigned id, const Color4& color) {
 
 }  // namespace
 
-CTexture::~CTexture() { DeleteTexture(id); }
+CTexture::~CTexture() {
+  DeleteTexture(id);
+}
 
 bool CTexture::Load(const std::string& folder, const std::string& name, bool repeatFlag) {
   repeat = repeatFlag;
@@ -93,7 +95,9 @@ CTexture* GetCommonTexture(int id) {
   return textures[id].get();
 }
 
-std::size_t CommonTextureCount() { return CommonTextures().size(); }
+std::size_t CommonTextureCount() {
+  return CommonTextures().size();
+}
 
 void DrawTexture(const CTexture* texture, int x, int y, float scale) {
   unsigned id = texture != nullptr ? texture->id : 0;
@@ -108,12 +112,12 @@ void DrawTextureSized(const CTexture* texture, int x, int y, int width, int heig
   unsigned id = texture != nullptr ? texture->id : 0;
   PrepareTexturedDraw(id, {255, 255, 255, 255});
   float left = x < 0 ? (g_screen.width - width) / 2.0f : static_cast<float>(x);
-  DrawQuad(left, static_cast<float>(y), static_cast<float>(width), static_cast<float>(height), 0,
-           0, 1, 1);
+  DrawQuad(left, static_cast<float>(y), static_cast<float>(width), static_cast<float>(height), 0, 0,
+           1, 1);
 }
 
-void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height,
-                       int frameWidth, const Color4& frameColor) {
+void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height, int frameWidth,
+                       const Color4& frameColor) {
   if (width <= 0) width = texture != nullptr ? texture->width : 0;
   if (height <= 0) height = texture != nullptr ? texture->height : 0;
   DrawFramedBox(x - frameWidth, y - frameWidth, width + 2 * frameWidth, height + 2 * frameWidth,

@@ -21,7 +21,7 @@ class CTexture {
 
   unsigned id = 0;  // texture id of the graphics layer, 0 = none
   int width = 0, height = 0;
-  bool repeat = false;  // the list's flag; sampling always wraps
+  bool repeat = false;               // the list's flag; sampling always wraps
   std::vector<std::uint8_t> pixels;  // RGBA, rows from the top
 };
 
@@ -40,7 +40,7 @@ std::size_t CommonTextureCount();
 // 2D helpers in window pixels from the top-left; they expect the 2D view to be current.
 void DrawTexture(const CTexture* texture, int x, int y, float scale);
 void DrawTextureSized(const CTexture* texture, int x, int y, int width, int height);
-void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height,
-                       int frameWidth, const Color4& frameColor);
+void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height, int frameWidth,
+                       const Color4& frameColor);
 // Times and counters with the twelve-glyph digit texture (common texture 27).
 void DrawNumStr(const std::string& text, int x, int y, float size, const Color4& color);

@@ -11,7 +11,9 @@ namespace {
 
 std::vector<std::string> calls;
 std::int64_t fakeNow = 0;
-std::int64_t FakeClock() { return fakeNow; }
+std::int64_t FakeClock() {
+  return fakeNow;
+}
 
 // Records every call it receives; optional hooks let a test act inside a call.
 class RecordingState : public State {
@@ -67,7 +69,8 @@ TEST_F(StateManagerTest, KeyThatChangesStateDropsTheRestOfTheFramesInput) {
   g_inputQueue.Push(KeyEvent(key::Return, false));
   g_inputQueue.Push(KeyEvent(key::Return, true));
   Frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"a.key 58 down @0,0", "a.leave", "b.enter", "b.frame"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a.key 58 down @0,0", "a.leave", "b.enter", "b.frame"}));
   EXPECT_EQ(g_stateManager.previous, &a_);
   EXPECT_EQ(g_stateManager.current, &b_);
 }

@@ -14,7 +14,8 @@ namespace {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    data_.Write("translations/languages.lst", "*[lang]de_DE[language]Deutsch\n*[lang]fr_FR[language]Français\n");
+    data_.Write("translations/languages.lst",
+                "*[lang]de_DE[language]Deutsch\n*[lang]fr_FR[language]Français\n");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     g_settings = CSettings{};
     ClearMessageLog();
@@ -49,7 +50,8 @@ TEST_F(SettingsTest, FirstRunCreatesTheUserFolderAndUsesInitialOptions) {
 }
 
 TEST_F(SettingsTest, AnEmptyOrGarbageFileGivesTheIfMissingValues) {
-  for (const std::string& text : {std::string(), std::string("\x01\xff[[[]]]]\0##\n*[fov]\n", 20)}) {
+  for (const std::string& text :
+       {std::string(), std::string("\x01\xff[[[]]]]\0##\n*[fov]\n", 20)}) {
     WriteOptionsFile(text);
     LoadSettings();
     const auto& s = g_settings;
@@ -175,7 +177,8 @@ TEST(ScreenSize, ScaleFactorFollowsTheHeight) {
     int height;
     bool quad;
     float scale;
-  } cases[] = {{600, false, 0.78f}, {768, false, 1.0f}, {1536, false, 2.0f}, {1536, true, 1.41421f}};
+  } cases[] = {
+      {600, false, 0.78f}, {768, false, 1.0f}, {1536, false, 2.0f}, {1536, true, 1.41421f}};
   for (const auto& c : cases) {
     g_settings.use_quad_scale = c.quad;
     StoreScreenSize(1000, c.height);
@@ -190,8 +193,10 @@ TEST(Languages, SystemLocaleIsCutAtDotAndAt) {
     const char* lcAll;
     const char* lang;
     const char* expected;
-  } cases[] = {{"de_DE.UTF-8", nullptr, "de_DE"}, {nullptr, "fr-CA@euro", "fr_CA"},
-               {"C", "de_DE", ""},               {nullptr, "POSIX", ""}};
+  } cases[] = {{"de_DE.UTF-8", nullptr, "de_DE"},
+               {nullptr, "fr-CA@euro", "fr_CA"},
+               {"C", "de_DE", ""},
+               {nullptr, "POSIX", ""}};
   for (const auto& c : cases) {
     c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");

@@ -7,14 +7,16 @@
 
 namespace {
 
-std::vector<std::string> Lines(const CSPList& list) { return {list.begin(), list.end()}; }
+std::vector<std::string> Lines(const CSPList& list) {
+  return {list.begin(), list.end()};
+}
 
 TEST(SPGetters, ReadValuesByTag) {
   const std::string line = "[a]1[b]2 [name] Ice Rink  [x][val] 5 # note[f] -2.5e1x [blank]   ";
   EXPECT_EQ(SPGetInt(line, "a", -1), 1);
   EXPECT_EQ(SPGetInt(line, "b", -1), 2);
   EXPECT_EQ(SPGetString(line, "name", "def"), "Ice Rink");
-  EXPECT_EQ(SPGetString(line, "x", "def"), "def");  // raw value empty
+  EXPECT_EQ(SPGetString(line, "x", "def"), "def");   // raw value empty
   EXPECT_EQ(SPGetString(line, "blank", "def"), "");  // only blanks: empty, not the default
   EXPECT_EQ(SPRawValue(line, "val"), " 5 ");
   EXPECT_EQ(SPGetInt(line, "val", -1), 5);
@@ -36,8 +38,10 @@ TEST(SPGetters, NumbersRejectNonDecimalText) {
     int asInt;
     float asFloat;
   } cases[] = {
-      {"12abc", 12, 12.0f}, {"  -7", -7, -7.0f},  {"+3", 3, 3.0f},     {"abc", -1, -1.0f},
-      {"inf", -1, -1.0f},   {"nan", -1, -1.0f},   {".5", -1, 0.5f},    {"", -1, -1.0f},
+      {"12abc", 12, 12.0f}, {"  -7", -7, -7.0f},
+      {"+3", 3, 3.0f},      {"abc", -1, -1.0f},
+      {"inf", -1, -1.0f},   {"nan", -1, -1.0f},
+      {".5", -1, 0.5f},     {"", -1, -1.0f},
       {"-", -1, -1.0f},     {"99999999999", 2147483647, 99999999999.0f},
   };
   for (const auto& c : cases) {

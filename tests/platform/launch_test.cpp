@@ -55,10 +55,10 @@ TEST(HeadlessRun, MissingDataAndUnwritableUserFolderAreReportedNotFatal) {
   TempDir dir;
   dir.Write("file", "not a folder");
   std::string out;
-  EXPECT_EQ(RunGame("--frames 5 --data-dir " + dir.File("none") + " --user-dir " +
-                        dir.File("file/user"),
-                    &out),
-            0)
+  EXPECT_EQ(
+      RunGame("--frames 5 --data-dir " + dir.File("none") + " --user-dir " + dir.File("file/user"),
+              &out),
+      0)
       << out;
   EXPECT_NE(out.find("data folder not found"), std::string::npos) << out;
   EXPECT_NE(out.find("cannot create the user folder"), std::string::npos) << out;

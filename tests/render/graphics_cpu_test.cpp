@@ -123,9 +123,12 @@ TEST_F(GraphicsCpuTest, PipelineFollowsDepthTestMaskAndAdditiveBlending) {
     bool test, mask;
     GLenum dst;
     int pipeline;
-  } cases[] = {{true, true, GL_ONE_MINUS_SRC_ALPHA, 0}, {true, false, GL_ONE_MINUS_SRC_ALPHA, 1},
-               {false, true, GL_ONE_MINUS_SRC_ALPHA, 2}, {true, true, GL_ONE, 3},
-               {true, false, GL_ONE, 4},                 {false, false, GL_ONE, 5}};
+  } cases[] = {{true, true, GL_ONE_MINUS_SRC_ALPHA, 0},
+               {true, false, GL_ONE_MINUS_SRC_ALPHA, 1},
+               {false, true, GL_ONE_MINUS_SRC_ALPHA, 2},
+               {true, true, GL_ONE, 3},
+               {true, false, GL_ONE, 4},
+               {false, false, GL_ONE, 5}};
   InFrame([&] {
     for (const auto& c : cases) {
       c.test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
@@ -135,7 +138,8 @@ TEST_F(GraphicsCpuTest, PipelineFollowsDepthTestMaskAndAdditiveBlending) {
     }
   });
   ASSERT_EQ(seen_.pipelines.size(), std::size(cases));
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(seen_.pipelines[i], cases[i].pipeline);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(seen_.pipelines[i], cases[i].pipeline);
 }
 
 TEST_F(GraphicsCpuTest, AFrameHoldsAtMost4096DrawsAnd16MiBOfVertices) {

@@ -47,7 +47,8 @@ TEST_F(GraphicsTest, LightingIsClampedBeforeTheTextureMultiplies) {
   GLuint grey = SolidTexture(128, 128, 128, 255);
   auto frame = Render([&] {
     OrthoView();
-    const float ambient[4] = {0.5f, 0.5f, 0.5f, 1}, diffuse[4] = {1, 1, 1, 1}, dir[4] = {0, 0, 1, 0};
+    const float ambient[4] = {0.5f, 0.5f, 0.5f, 1}, diffuse[4] = {1, 1, 1, 1},
+                dir[4] = {0, 0, 1, 0};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_POSITION, dir);
@@ -82,8 +83,8 @@ TEST_F(GraphicsTest, FogFollowsEyeDepthAndSurvivesEqualStartAndEnd) {
   struct Case {
     float start, end, z;
     int red;  // channel of a white square fogged towards black
-  } cases[] = {{10, 20, -15, 128}, {10, 20, -5, 255}, {10, 20, -25, 0},
-               {10, 10, -5, 255},  {10, 10, -15, 0}};
+  } cases[] = {
+      {10, 20, -15, 128}, {10, 20, -5, 255}, {10, 20, -25, 0}, {10, 10, -5, 255}, {10, 10, -15, 0}};
   for (const auto& c : cases) {
     auto frame = Render([&] {
       OrthoView();

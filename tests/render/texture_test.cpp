@@ -31,7 +31,8 @@ class TextureTest : public GraphicsTest {
     GraphicsTest::SetUp();
     g_settings.textures_dir = dir_.File("textures");
     std::filesystem::create_directories(g_settings.textures_dir);
-    ASSERT_TRUE(WritePng(dir_.File("textures/digits.png"), 128, 32, Solid(128, 32, 255, 255, 255, 255)));
+    ASSERT_TRUE(
+        WritePng(dir_.File("textures/digits.png"), 128, 32, Solid(128, 32, 255, 255, 255, 255)));
     ASSERT_TRUE(WritePng(dir_.File("textures/pic.png"), 200, 10, Solid(200, 10, 0, 0, 255, 255)));
     ClearMessageLog();
     SetDrawObserver([this](const DrawRecord& d) {
@@ -53,8 +54,9 @@ class TextureTest : public GraphicsTest {
 };
 
 TEST_F(TextureTest, ListIdsSizeTheCommonTableAndBadIdsAreSkipped) {
-  WriteList("*[id]0[file]pic.png\n*[id]5[file]pic.png[repeat]1\n*[id]27[file]digits.png\n"
-            "*[id]2000000000[file]pic.png\n*[id]-3[file]pic.png\n*[file]pic.png\n");
+  WriteList(
+      "*[id]0[file]pic.png\n*[id]5[file]pic.png[repeat]1\n*[id]27[file]digits.png\n"
+      "*[id]2000000000[file]pic.png\n*[id]-3[file]pic.png\n*[file]pic.png\n");
   ASSERT_TRUE(LoadTextureList());
   EXPECT_EQ(CommonTextureCount(), 28u);
   EXPECT_EQ(GetCommonTexture(3), nullptr);

@@ -3,7 +3,8 @@
 #include <epoxy/gl.h>
 #include <png.h>
 
-Readback::Readback(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w * h * 4)) {
+Readback::Readback(int w, int h)
+    : width(w), height(h), pixels(static_cast<std::size_t>(w * h * 4)) {
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -14,7 +15,8 @@ Rgba Readback::At(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);

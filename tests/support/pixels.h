@@ -20,4 +20,5 @@ class Readback {
   std::vector<std::uint8_t> pixels;
 };
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgba);

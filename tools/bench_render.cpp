@@ -1,0 +1,194 @@
+// Frame costs of the graphics layer at 1280 x 720 on whatever OpenGL the machine offers
+// (llvmpipe on a machine without a GPU). Prints one line per scene: wall time per frame,
+// the layer's own CPU time per draw (recording, without the driver), and page faults per
+// steady frame.
+//
+//   SDL_VIDEODRIVER=offscreen build/glissade-bench-render [frames]
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/settings.h"
+#include "render/allocator_tuning.h"
+#include "render/graphics.h"
+
+using namespace gfx;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+long PageFaults() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+void Setup2D() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, kWidth, 0, kHeight, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// 4096 small quads in a 64 x 64 grid; `texture(i)` picks the texture of quad i.
+void Quads(const std::function<GLuint(int)>& texture) {
+  Setup2D();
+  glEnable(GL_TEXTURE_2D);
+  for (int i = 0; i < 4096; ++i) {
+    float x = (i % 64) * 20.0f, y = (i / 64) * 11.0f;
+    glBindTexture(0, texture(i));
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(x, y, 0);
+    glTexCoord2f(1, 0);
+    glVertex3f(x + 16, y, 0);
+    glTexCoord2f(1, 1);
+    glVertex3f(x + 16, y + 9, 0);
+    glTexCoord2f(0, 1);
+    glVertex3f(x, y + 9, 0);
+    glEnd();
+  }
+}
+
+// The same 4096 quads as one triangle list: the floor for the same pixels.
+void QuadsInOneDraw(GLuint texture) {
+  static std::vector<Vertex> list;
+  list.clear();
+  for (int i = 0; i < 4096; ++i) {
+    float x = (i % 64) * 20.0f, y = (i / 64) * 11.0f;
+    Vertex a{{x, y, 0}, {0, 0, 1}, {0, 0}, {1, 1, 1, 1}};
+    Vertex b{{x + 16, y, 0}, {0, 0, 1}, {1, 0}, {1, 1, 1, 1}};
+    Vertex c{{x + 16, y + 9, 0}, {0, 0, 1}, {1, 1}, {1, 1, 1, 1}};
+    Vertex d{{x, y + 9, 0}, {0, 0, 1}, {0, 1}, {1, 1, 1, 1}};
+    list.insert(list.end(), {a, b, c, a, c, d});
+  }
+  Setup2D();
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(0, texture);
+  DrawTriangles(list);
+}
+
+void LitFoggedQuad(GLuint texture) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(60, static_cast<double>(kWidth) / kHeight, 0.1, 105);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glEnable(GL_LIGHTING);
+  glEnable(GL_FOG);
+  glFogf(GL_FOG_START, 1);
+  glFogf(GL_FOG_END, 20);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(0, texture);
+  glBegin(GL_QUADS);
+  glNormal3f(0, 0, 1);
+  glTexCoord2f(0, 0);
+  glVertex3f(-10, -10, -5);
+  glTexCoord2f(8, 0);
+  glVertex3f(10, -10, -5);
+  glTexCoord2f(8, 8);
+  glVertex3f(10, 10, -5);
+  glTexCoord2f(0, 8);
+  glVertex3f(-10, 10, -5);
+  glEnd();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_FOG);
+}
+
+struct Result {
+  double frameMs, recordUsPerDraw, faultsPerFrame;
+};
+
+Result Measure(SDL_Window* window, int frames, int draws, const std::function<void()>& scene) {
+  auto frame = [&](double* recordSeconds) {
+    BeginFrame({kWidth, kHeight});
+    glClearColor(0.4f, 0.6f, 0.8f, 1);
+    Clear();
+    auto start = Clock::now();
+    scene();
+    if (recordSeconds)
+      *recordSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    EndFrame();
+    SDL_GL_SwapWindow(window);
+  };
+  for (int i = 0; i < 20; ++i) frame(nullptr);
+  WaitForGpuIdle();
+  double record = 0;
+  long faults = PageFaults();
+  auto start = Clock::now();
+  for (int i = 0; i < frames; ++i) frame(&record);
+  WaitForGpuIdle();
+  double total = std::chrono::duration<double>(Clock::now() - start).count();
+  return {total * 1000 / frames,
+          draws > 0 ? record * 1e6 / (static_cast<double>(frames) * draws) : 0,
+          static_cast<double>(PageFaults() - faults) / frames};
+}
+
+GLuint CheckerTexture(std::uint8_t shade) {
+  std::vector<std::uint8_t> px(64 * 64 * 4);
+  for (int i = 0; i < 64 * 64; ++i) {
+    std::uint8_t v = ((i % 64) / 8 + (i / 64) / 8) % 2 ? shade : 255;
+    px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = v;
+    px[i * 4 + 3] = 255;
+  }
+  return CreateTexture(64, 64, px.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TuneAllocatorForGl();
+  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) {
+    std::fprintf(stderr, "no OpenGL 3.3 context: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(0);
+  g_screen.width = kWidth;
+  g_screen.height = kHeight;
+  if (!InitGraphics()) return 1;
+  GLuint a = CheckerTexture(40), b = CheckerTexture(200);
+
+  struct Scene {
+    const char* name;
+    int draws;
+    std::function<void()> draw;
+  } scenes[] = {
+      {"clear only", 0, [] {}},
+      {"4096 quads, one state", 4096, [&] { Quads([&](int) { return a; }); }},
+      {"4096 quads, one draw", 1, [&] { QuadsInOneDraw(a); }},
+      {"4096 quads, textures alternating", 4096,
+       [&] { Quads([&](int i) { return i % 2 ? b : a; }); }},
+      {"full-screen lit fogged textured quad", 1, [&] { LitFoggedQuad(a); }},
+  };
+  std::printf("%-40s %10s %16s %14s\n", "scene (1280x720)", "ms/frame", "record us/draw",
+              "faults/frame");
+  std::vector<Result> results;
+  for (const auto& s : scenes) {
+    Result r = Measure(window, frames, s.draws, s.draw);
+    results.push_back(r);
+    std::printf("%-40s %10.3f %16.3f %14.2f\n", s.name, r.frameMs, r.recordUsPerDraw,
+                r.faultsPerFrame);
+  }
+  std::printf("one-state quads / one-draw quads: %.2f\n", results[1].frameMs / results[2].frameMs);
+  ShutdownGraphics();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
