@@ -10,6 +10,9 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // is reported as "couldn't stat" with the path.
 bool FileExists(const std::string& path);
 
+// True if the path is an existing folder.
+bool IsDirectory(const std::string& path);
+
 // Reads a whole file byte for byte; false if it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 

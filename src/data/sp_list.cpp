@@ -175,7 +175,7 @@ Vec2d SPGetVector2(const std::string& line, const std::string& tag) {
   return {v[0], v[1]};
 }
 
-Vec3d SPGetVector3(const std::string& line, const std::string& tag, const Vec3d& def) {
+Vec3 SPGetVector3(const std::string& line, const std::string& tag, const Vec3& def) {
   std::array<double, 3> v{};
   if (!ReadNumbers(SPRawValue(line, tag), v)) return def;
   return {v[0], v[1], v[2]};
@@ -288,7 +288,7 @@ std::string FloatToText(double v, int decimals) {
   return buf;
 }
 
-std::string VectorToText(const Vec3d& v) {
+std::string VectorToText(const Vec3& v) {
   return FloatToText(static_cast<float>(v.x), 2) + " " + FloatToText(static_cast<float>(v.y), 2) +
          " " + FloatToText(static_cast<float>(v.z), 2);
 }

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "math/vec_math.h"
+
 struct Color4 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   bool operator==(const Color4&) const = default;
@@ -22,11 +24,6 @@ struct Color4f {
 struct Vec2d {
   double x = 0, y = 0;
   bool operator==(const Vec2d&) const = default;
-};
-
-struct Vec3d {
-  double x = 0, y = 0, z = 0;
-  bool operator==(const Vec3d&) const = default;
 };
 
 struct Index3 {
@@ -76,7 +73,7 @@ int SPGetInt(const std::string& line, const std::string& tag, int def);
 float SPGetFloat(const std::string& line, const std::string& tag, float def);
 bool SPGetBool(const std::string& line, const std::string& tag, bool def);
 Vec2d SPGetVector2(const std::string& line, const std::string& tag);
-Vec3d SPGetVector3(const std::string& line, const std::string& tag, const Vec3d& def);
+Vec3 SPGetVector3(const std::string& line, const std::string& tag, const Vec3& def);
 Index3 SPGetIndex3(const std::string& line, const std::string& tag);
 Color4 SPGetColor(const std::string& line, const std::string& tag);
 Color4 SPGetColor3(const std::string& line, const std::string& tag);
@@ -97,4 +94,4 @@ bool TextToBool(const std::string& s, bool def);
 std::string IntToText(int v);
 std::string IntToPaddedText(int v, int width);
 std::string FloatToText(double v, int decimals);
-std::string VectorToText(const Vec3d& v);
+std::string VectorToText(const Vec3& v);

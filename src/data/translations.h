@@ -20,3 +20,11 @@ const std::string& LanguageCode(int index);
 // The user's locale: LC_ALL, else LC_MESSAGES, else LANG, cut at "." and "@", with "-"
 // turned into "_"; "C" and "POSIX" count as none (empty).
 std::string SystemLanguage();
+
+// The user interface's texts, English unless a translation is loaded.
+inline constexpr int kTextCount = 111;
+inline constexpr int kTextUnknown = 109;  // "Unknown"
+// Text i, or "" for an index outside the table.
+const std::string& Text(int i);
+// Resets the table to English, then overlays "<code>.lst" of language `index` (not for 0).
+void LoadTranslations(int index);

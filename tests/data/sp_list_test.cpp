@@ -70,8 +70,8 @@ TEST(SPGetters, MultiNumberValuesAreAllOrNothing) {
   EXPECT_EQ(SPGetColor3("[c] 10 20 30", "c"), (Color4{10, 20, 30, 255}));
   EXPECT_EQ(SPGetColor3("[c] 10 20", "c"), (Color4{255, 255, 255, 255}));
   EXPECT_EQ(SPGetColorF("[c] 0.1 0.2 0.3", "c", 0.5f), (Color4f{0.5f, 0.5f, 0.5f, 0.5f}));
-  EXPECT_EQ(SPGetVector3("[v] 1 2 x", "v", {9, 9, 9}), (Vec3d{9, 9, 9}));
-  EXPECT_EQ(SPGetVector3("[v] 1 -2.5 3", "v", {}), (Vec3d{1, -2.5, 3}));
+  EXPECT_EQ(SPGetVector3("[v] 1 2 x", "v", {9, 9, 9}), (Vec3{9, 9, 9}));
+  EXPECT_EQ(SPGetVector3("[v] 1 -2.5 3", "v", {}), (Vec3{1, -2.5, 3}));
   EXPECT_EQ(SPGetVector2("[v] 4", "v"), (Vec2d{0, 0}));
   EXPECT_EQ(SPGetIndex3("[i] 1 2 3", "i"), (Index3{1, 2, 3}));
   EXPECT_EQ(SPGetIndex3("[i] 1 2", "i"), (Index3{0, 0, 0}));

@@ -1,0 +1,183 @@
+// Terrain types and the course catalogue: "terrains.lst", "groups.lst", each group's
+// "courses.lst" and each course's "course.dim".
+#include <algorithm>
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "world/course.h"
+#include "world/environment.h"
+
+namespace {
+
+std::vector<TerrainType> terrainTypes;
+std::map<std::string, CourseGroup> groups;
+std::string currentGroup = "default";
+
+// Wraps a description into lines of at most `maxChars` characters at word boundaries.
+// Words longer than a line are cut.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t maxChars) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t start = text.find_first_not_of(' ', pos);
+    if (start == std::string::npos) break;
+    std::size_t stop = text.find(' ', start);
+    std::string word = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    pos = stop == std::string::npos ? text.size() : stop;
+    while (word.size() > maxChars) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, maxChars));
+      word.erase(0, maxChars);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > maxChars) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void ReadDimensions(CourseEntry& c, const std::string& line) {
+  auto num = [&](const char* tag, double def) {
+    return static_cast<double>(SPGetFloat(line, tag, static_cast<float>(def)));
+  };
+  c.author = SPGetString(line, "author", Text(kTextUnknown));
+  c.width = num("width", 100);
+  c.length = num("length", 1000);
+  c.play_width = num("play_width", 90);
+  c.play_length = num("play_length", 900);
+  c.angle = num("angle", 10);
+  c.scale = num("scale", 10);
+  c.startx = num("startx", 50);
+  c.starty = num("starty", 5);
+  c.env = SPGetString(line, "env", "frv");
+  c.environment = LocationIndex(c.env);
+  if (c.environment < 0) {
+    LogMessage("course " + c.dir + " names no known location '" + c.env + "', using the first");
+    c.environment = 0;
+  }
+  c.themeName = SPGetString(line, "theme", "normal");
+  c.use_keyframe = SPGetBool(line, "use_keyframe", false);
+  c.finish_brake = num("finish_brake", 20);
+}
+
+void ReadTexts(CourseEntry& c, const std::string& last) {
+  const std::string& code = LanguageCode(g_settings.language);
+  std::string description = SPGetString(last, "desc-" + code, "");
+  if (description.empty()) description = SPGetString(last, "desc", "");
+  if (!description.empty()) {
+    // The description box is 335 x scale - 16 pixels wide at font size 16 x scale; an
+    // average glyph takes about half the font size.
+    std::size_t maxChars = static_cast<std::size_t>((335 * g_screen.scale - 16) / (8 * g_screen.scale));
+    c.description = WrapWords(description, std::max<std::size_t>(maxChars, 8));
+    if (c.description.size() > kMaxDescriptionLines) c.description.resize(kMaxDescriptionLines);
+  }
+  std::string name = SPGetString(last, "name-" + code, "");
+  if (!name.empty()) c.name = name;
+}
+
+void ReadCourse(CourseEntry& c, const std::string& folder) {
+  std::string dir = JoinPath(folder, c.dir);
+  c.preview = std::make_unique<CTexture>();
+  if (!c.preview->LoadFile(JoinPath(dir, "preview.png"))) {
+    LogMessage("couldn't load previewfile");
+    c.preview.reset();
+  }
+  CSPList dim;
+  if (!dim.Load(dir, "course.dim")) {
+    LogMessage("could not load course.dim");
+    ReadDimensions(c, "");
+    return;
+  }
+  ReadDimensions(c, dim.Count() > 0 ? dim.Line(0) : "");
+  if (dim.Count() > 1) ReadTexts(c, dim.Line(dim.Count() - 1));
+}
+
+}  // namespace
+
+std::vector<TerrainType>& TerrainTypes() { return terrainTypes; }
+
+bool LoadTerrainTypes() {
+  CSPList list;
+  if (!list.Load(g_settings.terrains_dir, "terrains.lst")) {
+    LogMessage("could not load terrain types");
+    return false;
+  }
+  terrainTypes.clear();
+  terrainTypes.resize(list.Count());
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const std::string& line = list.Line(i);
+    TerrainType& t = terrainTypes[i];
+    t.texture = SPGetString(line, "texture", "");
+    t.soundName = SPGetString(line, "sound", "");
+    t.col = SPGetColor3(line, "col");
+    t.part = SPGetBool(line, "part", false);
+    t.trackmarks = SPGetBool(line, "trackmarks", false);
+    t.shiny = SPGetBool(line, "shiny", false);
+    t.friction = SPGetFloat(line, "friction", 0.5f);
+    t.depth = SPGetFloat(line, "depth", 0.01f);
+    t.vol_type = SPGetInt(line, "vol_type", 1);
+    t.starttex = SPGetInt(line, "starttex", -1);
+    t.tracktex = SPGetInt(line, "tracktex", -1);
+    t.stoptex = SPGetInt(line, "stoptex", -1);
+  }
+  return true;
+}
+
+bool LoadCourseList(CourseGroup& group, const std::string& folder) {
+  CSPList list;
+  if (!list.Load(folder, "courses.lst")) {
+    LogMessage("could not load courses.lst");
+    return false;
+  }
+  group.courses.clear();
+  group.courses.resize(list.Count());
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    CourseEntry& c = group.courses[i];
+    c.name = SPGetString(list.Line(i), "name", "");
+    c.dir = SPGetString(list.Line(i), "dir", "nodir");
+    if (IsDirectory(JoinPath(folder, c.dir))) {
+      ReadCourse(c, folder);
+    } else {
+      c.width = c.length = c.play_width = c.play_length = c.angle = c.scale = 0;
+      c.startx = c.starty = c.finish_brake = 0;
+    }
+  }
+  group.index.clear();
+  list.MakeIndex(group.index, "dir");
+  return true;
+}
+
+bool LoadCourseGroups() {
+  CSPList list;
+  if (!list.Load(g_settings.courses_dir, "groups.lst")) {
+    LogMessage("could not load groups.lst");
+    return false;
+  }
+  for (const auto& line : list) {
+    std::string name = SPGetString(line, "dir", "nodir");
+    CourseGroup& group = groups[name];
+    LoadCourseList(group, JoinPath(g_settings.courses_dir, name));
+    group.name = name;
+  }
+  SetCurrentCourseGroup("default");
+  return true;
+}
+
+std::map<std::string, CourseGroup>& CourseGroups() { return groups; }
+
+CourseGroup* CurrentCourseGroup() {
+  auto it = groups.find(currentGroup);
+  return it == groups.end() ? nullptr : &it->second;
+}
+
+void SetCurrentCourseGroup(const std::string& name) {
+  currentGroup = name;
+  groups[name].name = name;
+}

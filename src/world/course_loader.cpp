@@ -1,0 +1,211 @@
+// Loading a course: the elevation grid from "elev.png", normals, the terrain map from
+// "terrain.png", the objects, and mirroring.
+#include <cmath>
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "world/course.h"
+
+CourseWorld g_course;
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  // Grid point (c, r) reads the pixel in column nx-1-c (the image is mirrored left-right
+  // onto the grid) and row r from the top; false outside the image.
+  const std::uint8_t* At(int c, int r, int nx) const {
+    int column = nx - 1 - c;
+    if (column < 0 || column >= width || r < 0 || r >= height) return nullptr;
+    return &pixels[(static_cast<std::size_t>(r) * width + column) * 4];
+  }
+};
+
+Vec3 GridPoint(const CourseWorld& w, int c, int r) {
+  return {c * w.width / (w.nx - 1), w.grid[r * w.nx + c].elevation, -r * w.length / (w.ny - 1)};
+}
+
+bool ReadElevation(CourseWorld& w, const CourseEntry& e) {
+  Image img;
+  if (!DecodeImage(JoinPath(w.folder, "elev.png"), img.width, img.height, img.pixels)) {
+    LogMessage("unable to open elev.png");
+    return false;
+  }
+  if (img.width < 2 || img.height < 2) return false;  // no cell to ride on
+  w.nx = img.width;
+  w.ny = img.height;
+  w.grid.assign(static_cast<std::size_t>(w.nx) * w.ny, TerrainVertex{});
+  const double slope = std::tan(e.angle * DEG_TO_RAD);
+  for (int r = 0; r < w.ny; ++r) {
+    for (int c = 0; c < w.nx; ++c) {
+      double red = img.At(c, r, w.nx)[0];
+      w.grid[r * w.nx + c].elevation =
+          (red - w.elevationBase) / 255.0 * e.scale - static_cast<double>(r) / w.ny * e.length * slope;
+    }
+  }
+  return true;
+}
+
+void AddTriangleNormal(CourseWorld& w, int a, int b, int c) {
+  auto point = [&](int i) { return GridPoint(w, i % w.nx, i / w.nx); };
+  Vec3 n = Cross(point(b) - point(a), point(c) - point(a));
+  if (n.y < 0) n = -n;
+  n.Normalize();
+  w.grid[a].normal += n;
+  w.grid[b].normal += n;
+  w.grid[c].normal += n;
+}
+
+// Each cell is split along the diagonal that joins its two corners with an even c + r.
+void ComputeNormals(CourseWorld& w) {
+  for (auto& v : w.grid) v.normal = {0, 0, 0};
+  for (int r = 0; r + 1 < w.ny; ++r) {
+    for (int c = 0; c + 1 < w.nx; ++c) {
+      int p00 = r * w.nx + c, p10 = p00 + 1, p01 = p00 + w.nx, p11 = p01 + 1;
+      if ((c + r) % 2 == 0) {
+        AddTriangleNormal(w, p00, p10, p11);
+        AddTriangleNormal(w, p00, p11, p01);
+      } else {
+        AddTriangleNormal(w, p00, p10, p01);
+        AddTriangleNormal(w, p10, p11, p01);
+      }
+    }
+  }
+  for (auto& v : w.grid) v.normal.Normalize();
+}
+
+void BuildRenderVertices(CourseWorld& w) {
+  w.renderVertices.resize(w.grid.size());
+  const float width = static_cast<float>(w.width), length = static_cast<float>(w.length);
+  for (int r = 0; r < w.ny; ++r) {
+    for (int c = 0; c < w.nx; ++c) {
+      const TerrainVertex& v = w.grid[r * w.nx + c];
+      RenderVertex& out = w.renderVertices[c + w.nx * r];
+      out.x = static_cast<float>(c) / static_cast<float>(w.nx - 1) * width;
+      out.y = static_cast<float>(v.elevation);
+      out.z = -static_cast<float>(r) / static_cast<float>(w.ny - 1) * length;
+      out.spare = 0;
+      out.nx = static_cast<float>(v.normal.x);
+      out.ny = static_cast<float>(v.normal.y);
+      out.nz = static_cast<float>(v.normal.z);
+      out.one = 1;
+      out.color[0] = out.color[1] = out.color[2] = out.color[3] = 255;
+    }
+  }
+}
+
+int MatchTerrain(const std::uint8_t* px) {
+  if (px == nullptr) return 0;
+  const auto& types = TerrainTypes();
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const Color4& c = types[i].col;
+    if (std::abs(px[0] - c.r) < 30 && std::abs(px[1] - c.g) < 30 && std::abs(px[2] - c.b) < 30) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
+}
+
+bool ReadTerrainMap(CourseWorld& w) {
+  Image img;
+  if (!DecodeImage(JoinPath(w.folder, "terrain.png"), img.width, img.height, img.pixels)) {
+    LogMessage("unable to open terrain.png");
+    return false;
+  }
+  if (img.width != w.nx || img.height != w.ny) LogMessage("wrong terrain size");
+  auto& types = TerrainTypes();
+  for (int r = 0; r < w.ny; ++r) {
+    for (int c = 0; c < w.nx; ++c) {
+      int t = MatchTerrain(img.At(c, r, w.nx));
+      w.grid[r * w.nx + c].terrain = static_cast<std::uint8_t>(t);
+      if (types.empty() || types[t].textureObject) continue;
+      types[t].textureObject = std::make_unique<CTexture>();
+      types[t].textureObject->Load(g_settings.terrains_dir, types[t].texture, true);
+    }
+  }
+  return true;
+}
+
+void ReleaseCourse(CourseWorld& w) {
+  w.grid.clear();
+  w.renderVertices.clear();
+  w.trees.clear();
+  w.items.clear();
+  for (auto& t : TerrainTypes()) t.textureObject.reset();
+  ReleaseObjectTextures();
+  w.mirrorApplied = false;
+}
+
+bool HasUsableSize(const CourseEntry& e) {
+  return e.width > 0 && e.length > 0 && e.play_width > 0 && e.play_length > 0;
+}
+
+bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings) {
+  ReleaseCourse(w);
+  w.entry = &e;
+  w.folder = JoinPath(JoinPath(g_settings.courses_dir, CurrentCourseGroup() ? CurrentCourseGroup()->name : "default"), e.dir);
+  w.width = e.width;
+  w.length = e.length;
+  w.start = {e.startx, 0, -e.starty};
+  w.elevationBase = 127;
+  w.use_keyframe = e.use_keyframe;
+  w.finish_brake = e.finish_brake;
+  if (!HasUsableSize(e)) {
+    LogMessage("course " + e.dir + " has no usable size in course.dim (width, length, play_width and play_length must be positive)");
+    w.entry = nullptr;
+    return false;
+  }
+  if (!ReadElevation(w, e)) {
+    LogMessage("could not load course elev map");
+    w.entry = nullptr;
+    return false;
+  }
+  ComputeNormals(w);
+  BuildRenderVertices(w);
+  if (!ReadTerrainMap(w)) {
+    LogMessage("could not load course terrain map");
+    w.entry = nullptr;
+    return false;
+  }
+  if (!FileExists(JoinPath(w.folder, "items.lst")) || settings.reloadItems) {
+    GenerateItems(w, settings);
+  } else {
+    LoadItems(w);
+  }
+  settings.reloadItems = false;
+  return true;
+}
+
+}  // namespace
+
+bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings) {
+  CourseWorld& w = g_course;
+  if (w.entry != &entry || settings.reloadItems) {
+    if (!LoadGrid(w, entry, settings)) return false;
+  }
+  if (settings.mirrored != w.mirrorApplied) {
+    MirrorCourse();
+    w.mirrorApplied = settings.mirrored;
+  }
+  return true;
+}
+
+void MirrorCourse() {
+  CourseWorld& w = g_course;
+  for (int r = 0; r < w.ny; ++r) {
+    for (int c = 0; c < w.nx / 2; ++c) std::swap(w.grid[r * w.nx + c], w.grid[r * w.nx + w.nx - 1 - c]);
+  }
+  for (auto& v : w.grid) v.normal.x = -v.normal.x;
+  for (auto& t : w.trees) {
+    t.pos.x = w.width - t.pos.x;
+    t.pos.y = GetElevation(t.pos.x, t.pos.z);
+  }
+  for (auto& i : w.items) {
+    i.pos.x = w.width - i.pos.x;
+    i.pos.y = GetElevation(i.pos.x, i.pos.z);
+  }
+  BuildRenderVertices(w);
+  w.start.x = w.width - w.start.x;
+}

@@ -1,0 +1,263 @@
+#include "world/course_objects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "render/graphics.h"
+#include "render/render_mode.h"
+#include "world/course.h"
+
+using namespace gfx;
+
+namespace {
+
+std::vector<ObjectType> objectTypes;
+ListIndex objectIndex;
+
+constexpr double kSizeFactor[6] = {0.5, 0.5, 0.7, 1.0, 1.4, 2.0};
+constexpr double kVariation[6] = {1.0, 1.0, 1.22, 1.41, 1.73, 2.0};
+
+// The collision shape shared by every collidable type, in unit size (diameter 1, height
+// 1, standing on the origin): a short trunk under an eight-sided cone that follows the
+// outline of the tree pictures, whose crowns start low and end in a point.
+Polyhedron TreePolyhedron() {
+  Polyhedron p;
+  const int sides = 8;
+  const struct {
+    double y, radius;
+  } rings[] = {{0.0, 0.12}, {0.12, 0.5}, {0.55, 0.32}};
+  for (const auto& ring : rings) {
+    for (int i = 0; i < sides; ++i) {
+      double a = 2 * PI_APPROX * i / sides;
+      p.vertices.push_back({ring.radius * std::cos(a), ring.y, ring.radius * std::sin(a)});
+    }
+  }
+  p.vertices.push_back({0, 1, 0});  // the tip
+  const int tip = static_cast<int>(p.vertices.size()) - 1;
+  std::vector<int> base;
+  for (int i = sides - 1; i >= 0; --i) base.push_back(i);
+  p.polygons.push_back(base);
+  for (int ring = 0; ring < 2; ++ring) {
+    for (int i = 0; i < sides; ++i) {
+      int j = (i + 1) % sides;
+      int lo = ring * sides, hi = (ring + 1) * sides;
+      p.polygons.push_back({lo + i, lo + j, hi + j, hi + i});
+    }
+  }
+  for (int i = 0; i < sides; ++i) p.polygons.push_back({2 * sides + i, 2 * sides + (i + 1) % sides, tip});
+  return p;
+}
+
+void EnsureTexture(ObjectType& t) {
+  if (t.textureObject || !t.draw) return;
+  t.textureObject = std::make_unique<CTexture>();
+  t.textureObject->Load(g_settings.objects_dir, t.texture, false);
+}
+
+// Image column and row of "trees.png" (turned upside down) to the world position: the
+// picture lies on the grid as the elevation picture does (mirrored left-right), so column x
+// is grid column nx-1-x and row z is grid row ny-1-z.
+Vec3 WorldPosition(const CourseWorld& w, int x, int z) {
+  double wx = static_cast<double>(w.nx - 1 - x) / (w.nx - 1) * w.width;
+  double wz = static_cast<double>(z - (w.ny - 1)) / (w.ny - 1) * w.length;
+  return {wx, GetElevation(wx, wz), wz};
+}
+
+void Place(CourseWorld& w, int type, int x, int z, double height, double diam) {
+  ObjectType& t = objectTypes[type];
+  EnsureTexture(t);
+  Vec3 pos = WorldPosition(w, x, z);
+  if (t.coll) {
+    w.trees.push_back({pos, height, diam, type});
+  } else {
+    w.items.push_back({pos, height, diam, t.snap ? 1 : 0, type});
+  }
+}
+
+ObjectSize SizeForType(int type, const CourseLoadSettings& s) {
+  switch (type) {
+    case 2:
+    case 3: return {6, 9};
+    case 5: return RandomObjectSize(2.5, s.tree_size, s.tree_variation);
+    case 6: return RandomObjectSize(3.0, s.tree_size, s.tree_variation);
+    case 7: return RandomObjectSize(1.2, s.tree_size, s.tree_variation);
+    default: return {1, 1};
+  }
+}
+
+// A vertical quad of width `diam` and height `height` centred on the origin, spanning the
+// horizontal direction `side`.
+void Billboard(const Vec3& side, double diam, double height) {
+  Vec3 a = side * (-diam / 2), b = side * (diam / 2);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 1);
+  glVertex3d(a.x, 0, a.z);
+  glTexCoord2f(1, 1);
+  glVertex3d(b.x, 0, b.z);
+  glTexCoord2f(1, 0);
+  glVertex3d(b.x, height, b.z);
+  glTexCoord2f(0, 0);
+  glVertex3d(a.x, height, a.z);
+  glEnd();
+}
+
+bool InClipBand(double z, const Vec3& camera) {
+  return camera.z - g_settings.forward_clip_distance <= z && z <= camera.z + g_settings.backward_clip_distance;
+}
+
+void BindType(int type, int& bound) {
+  if (type == bound) return;
+  bound = type;
+  const auto& t = objectTypes[type].textureObject;
+  glBindTexture(0, t ? t->id : 0);
+}
+
+}  // namespace
+
+std::vector<ObjectType>& ObjectTypes() { return objectTypes; }
+
+int ObjectTypeIndex(const std::string& name) {
+  auto it = objectIndex.find(name);
+  return it == objectIndex.end() ? -1 : static_cast<int>(it->second);
+}
+
+void LoadObjectTypes() {
+  CSPList list;
+  if (!list.Load(g_settings.objects_dir, "object_types.lst")) {
+    LogMessage("could not load object types");
+    return;
+  }
+  objectTypes.clear();
+  objectTypes.resize(list.Count());
+  const Polyhedron tree = TreePolyhedron();
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const std::string& line = list.Line(i);
+    ObjectType& t = objectTypes[i];
+    t.name = SPGetString(line, "name", "");
+    t.texture = SPGetString(line, "texture", "");
+    t.snap = SPGetInt(line, "snap", 1) != 0;
+    t.coll = SPGetBool(line, "coll", false);
+    t.draw = SPGetBool(line, "draw", true);
+    t.reset = SPGetBool(line, "reset", false);
+    t.usenorm = SPGetBool(line, "usenorm", false);
+    if (t.usenorm) t.norm = Normalized(SPGetVector3(line, "norm", {0, 1, 0}));
+    t.loaded = 1;
+    if (t.coll) t.polyhedron = tree;
+  }
+  objectIndex.clear();
+  list.MakeIndex(objectIndex, "name");
+}
+
+bool LoadItems(CourseWorld& w) {
+  if (objectTypes.empty()) {
+    LogMessage("No object types loaded.");
+    return false;
+  }
+  CSPList list;
+  if (!list.Load(w.folder, "items.lst")) {
+    LogMessage("could not load items list");
+    return false;
+  }
+  w.trees.clear();
+  w.items.clear();
+  for (const auto& line : list) {
+    int type = std::max(0, ObjectTypeIndex(SPGetString(line, "name", "")));
+    Place(w, type, SPGetInt(line, "x", 0), SPGetInt(line, "z", 0), SPGetFloat(line, "height", 1.0f),
+          SPGetFloat(line, "diam", 1.0f));
+  }
+  std::stable_sort(w.trees.begin(), w.trees.end(),
+                   [](const TreeEntry& a, const TreeEntry& b) { return a.type < b.type; });
+  return true;
+}
+
+bool GenerateItems(CourseWorld& w, const CourseLoadSettings& settings) {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> px;
+  if (!DecodeImage(JoinPath(w.folder, "trees.png"), width, height, px)) {
+    LogMessage("unable to open trees.png");
+    return false;
+  }
+  w.trees.clear();
+  w.items.clear();
+  CSPList records;
+  for (int z = 0; z < w.ny; ++z) {
+    int row = height - 1 - z;  // the picture is turned upside down
+    for (int x = 0; x < w.nx; ++x) {
+      if (row < 0 || x >= width) continue;  // outside a picture of another size
+      const std::uint8_t* p = &px[(static_cast<std::size_t>(row) * width + x) * 4];
+      int type = ClassifyTreePixel(p[0], p[1], p[2]);
+      if (type < 0 || type >= static_cast<int>(objectTypes.size())) continue;
+      ObjectSize size = SizeForType(type, settings);
+      Place(w, type, x, z, size.height, size.diam);
+      std::string line = "*[name]" + objectTypes[type].name;
+      SPSetInt(line, "x", x);
+      SPSetInt(line, "z", z);
+      SPSetFloat(line, "height", static_cast<float>(size.height));
+      SPSetFloat(line, "diam", static_cast<float>(size.diam));
+      records.Add(line);
+    }
+  }
+  records.Save(w.folder, "items.lst");
+  return true;
+}
+
+int ClassifyTreePixel(int r, int g, int b) {
+  auto near = [](int value, int target) { return std::abs(value - target) < 10; };
+  if (r < 150 && b > 200) return 0;
+  if (near(r, 194) && near(g, 40) && near(b, 40)) return 1;
+  if (near(r, 128) && near(g, 128) && b < 10) return 2;
+  if (r > 220) {
+    if (g > 220 && b < 20) return 3;
+    if (near(g, 128) && b > 220) return 4;
+    if (g > 220 && b > 220) return 5;
+    if (near(g, 96) && b < 40) return 6;
+    return -1;
+  }
+  if (r < 40 && g > 220 && b < 80) return 7;
+  return -1;
+}
+
+ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation) {
+  double b = base * kSizeFactor[std::clamp(treeSize, 0, 5)];
+  double v = kVariation[std::clamp(treeVariation, 0, 5)];
+  double u1 = std::rand() % 32768 / 32767.0;
+  double u2 = std::rand() % 32768 / 32767.0;
+  double height = b / v + u1 * (v * b - b / v);
+  double diam = height / 1.4 + u2 * (height - height / 1.4);
+  return {height, diam};
+}
+
+void DrawObjects(const CourseWorld& w, const Vec3& camera) {
+  ScopedRenderMode mode(CourseObjects);
+  glColor4f(1, 1, 1, 1);
+  int bound = -1;
+  for (const auto& t : w.trees) {
+    if (!InClipBand(t.pos.z, camera) || !objectTypes[t.type].draw) continue;
+    BindType(t.type, bound);
+    glPushMatrix();
+    glTranslated(t.pos.x, t.pos.y, t.pos.z);
+    if (g_settings.detail_level > 1) glRotated(1, 0, 1, 0);
+    Billboard({1, 0, 0}, t.diam, t.height);
+    Billboard({0, 0, 1}, t.diam, t.height);
+    glPopMatrix();
+  }
+  for (const auto& item : w.items) {
+    const ObjectType& type = objectTypes[item.type];
+    if (item.active == 0 || !type.draw || !InClipBand(item.pos.z, camera)) continue;
+    BindType(item.type, bound);
+    Vec3 d = type.usenorm ? type.norm : camera - item.pos;
+    d.y = 0;
+    d.Normalize();
+    glPushMatrix();
+    glTranslated(item.pos.x, item.pos.y, item.pos.z);
+    Billboard({-d.z, 0, d.x}, item.diam, item.height);
+    glPopMatrix();
+  }
+}
+
+void ReleaseObjectTextures() {
+  for (auto& t : objectTypes) t.textureObject.reset();
+}

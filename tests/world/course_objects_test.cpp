@@ -1,0 +1,131 @@
+#include "world/course_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/message_log.h"
+#include "support/course_fixture.h"
+#include "support/graphics_fixture.h"
+#include "world/course.h"
+#include "world/environment.h"
+
+namespace {
+
+const char* kDim = "*[width]20[length]40[angle]0[scale]10\n";
+
+class ObjectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearMessageLog();
+    g_course = CourseWorld{};
+    LoadTerrainTypes();
+    LoadObjectTypes();
+    LoadLocations();
+  }
+  bool Load(const std::string& dir) {
+    LoadCourseGroups();
+    CourseGroup* group = CurrentCourseGroup();
+    return LoadCourse(group->courses[group->index.at(dir)], settings_);
+  }
+  CourseFixture fx_;
+  CourseLoadSettings settings_;
+};
+
+TEST(TreePixels, ClassifyByColourRules) {
+  struct Case {
+    int r, g, b, type;
+  } cases[] = {{0, 0, 255, 0},     {194, 40, 40, 1},  {128, 128, 0, 2},   {255, 255, 0, 3},
+               {255, 128, 255, 4}, {255, 255, 255, 5}, {255, 96, 0, 6},   {255, 0, 0, -1},
+               {0, 255, 0, 7},     {0, 0, 0, -1},      {100, 100, 100, -1}, {140, 50, 210, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ClassifyTreePixel(c.r, c.g, c.b), c.type) << c.r << "," << c.g << "," << c.b;
+}
+
+TEST(TreePixels, RandomSizesStayInTheirRanges) {
+  for (int i = 0; i < 500; ++i) {
+    ObjectSize s = RandomObjectSize(2.5, 3, 3);
+    EXPECT_GE(s.height, 2.5 / 1.41 - 1e-12);
+    EXPECT_LE(s.height, 2.5 * 1.41 + 1e-12);
+    EXPECT_GE(s.diam, s.height / 1.4 - 1e-12);
+    EXPECT_LE(s.diam, s.height + 1e-12);
+  }
+}
+
+TEST_F(ObjectsTest, GeneratedObjectsAreWrittenAndReadBackAlike) {
+  // Image column/row (from the top) -> type: a tree, a herring, a random pine.
+  fx_.AddCourse("woods", 5, 5, kDim, [](int, int) { return Grey(127); }, nullptr, [](int x, int y) {
+    if (x == 1 && y == 1) return Pixel{255, 255, 0};
+    if (x == 3 && y == 2) return Pixel{0, 0, 255};
+    if (x == 4 && y == 4) return Pixel{255, 255, 255};
+    return Pixel{0, 0, 0};
+  });
+  ASSERT_TRUE(Load("woods"));
+  ASSERT_EQ(g_course.trees.size(), 2u);
+  ASSERT_EQ(g_course.items.size(), 1u);
+  const TreeEntry& tree = g_course.trees[0].type == 3 ? g_course.trees[0] : g_course.trees[1];
+  EXPECT_EQ(tree.height, 6);
+  EXPECT_EQ(tree.diam, 9);
+  // Image column 1 is grid column 3 (x = 15); image row 1 is grid row 1 (z = -10).
+  EXPECT_DOUBLE_EQ(tree.pos.x, 15);
+  EXPECT_DOUBLE_EQ(tree.pos.z, -10);
+  EXPECT_EQ(g_course.items[0].type, 0);
+  EXPECT_EQ(g_course.items[0].active, 1);
+  EXPECT_DOUBLE_EQ(g_course.items[0].pos.x, 5);
+
+  auto trees = g_course.trees;  // loading sorts trees by type; generating keeps image order
+  std::stable_sort(trees.begin(), trees.end(), [](auto& a, auto& b) { return a.type < b.type; });
+  const auto items = g_course.items;
+  g_course = CourseWorld{};
+  ASSERT_TRUE(Load("woods"));  // now from the written items.lst
+  ASSERT_EQ(g_course.trees.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const TreeEntry& a = trees[i];
+    const TreeEntry& b = g_course.trees[i];
+    EXPECT_EQ(b.pos, a.pos);
+    EXPECT_EQ(b.type, a.type);
+    EXPECT_NEAR(b.height, a.height, 0.05 + 1e-6);
+    EXPECT_NEAR(b.diam, a.diam, 0.05 + 1e-6);
+  }
+  EXPECT_EQ(g_course.items[0].pos, items[0].pos);
+}
+
+TEST_F(ObjectsTest, UnknownNamesBecomeTypeZeroAndMirroringMovesObjects) {
+  fx_.AddCourse("listed", 5, 5, kDim, [](int, int) { return Grey(127); });
+  fx_.data.Write("courses/default/listed/items.lst",
+                 "*[name]nosuch[x]0[z]4[height]2[diam]1\n*[name]tree[x]4[z]0[height]5.5[diam]3\n");
+  ASSERT_TRUE(Load("listed"));
+  ASSERT_EQ(g_course.items.size(), 1u);
+  EXPECT_EQ(g_course.items[0].type, 0);
+  EXPECT_DOUBLE_EQ(g_course.items[0].pos.x, 20);
+  ASSERT_EQ(g_course.trees.size(), 1u);
+  EXPECT_DOUBLE_EQ(g_course.trees[0].pos.z, -40);
+  settings_.mirrored = true;
+  ASSERT_TRUE(Load("listed"));
+  EXPECT_DOUBLE_EQ(g_course.items[0].pos.x, 0);
+  EXPECT_DOUBLE_EQ(g_course.trees[0].pos.x, 20);
+  EXPECT_FALSE(ObjectTypes()[1].polyhedron.polygons.empty());  // collidable: has a shape
+}
+
+class DrawObjectsTest : public GraphicsTest {};
+
+TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
+  g_settings.forward_clip_distance = 100;
+  g_settings.backward_clip_distance = 20;
+  g_settings.detail_level = 4;
+  ObjectTypes().clear();
+  ObjectTypes().resize(2);
+  ObjectTypes()[1].coll = true;
+  CourseWorld w;
+  for (double z : {-100.0, -100.01, 20.0, 20.01}) w.trees.push_back({{0, 0, z}, 2, 1, 1});
+  w.items.push_back({{0, 0, -5}, 1, 1, 1, 0});
+  w.items.push_back({{0, 0, -6}, 1, 1, 0, 0});  // collected: not drawn
+  int quads = 0;
+  gfx::SetDrawObserver([&](const gfx::DrawRecord&) { ++quads; });
+  gfx::BeginFrame({kSize, kSize});
+  DrawObjects(w, {0, 0, 0});
+  gfx::EndFrame();
+  EXPECT_EQ(quads, 2 * 2 + 1);  // two trees of two quads each, one item
+}
+
+}  // namespace
