@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libpng-dev libstb-dev libopenal-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-cabinsketch
 )
 
 missing=()

@@ -112,9 +112,12 @@ Mat4 Quat::ToMatrix(const Quat& q) {
   const double x = q.x, y = q.y, z = q.z, w = q.w;
   Mat4 r;
   // Row i is the image of axis i, so that v * M rotates v as Rotate does.
-  r.m[0][0] = 1 - 2 * (y * y + z * z), r.m[0][1] = 2 * (x * y + z * w), r.m[0][2] = 2 * (x * z - y * w);
-  r.m[1][0] = 2 * (x * y - z * w), r.m[1][1] = 1 - 2 * (x * x + z * z), r.m[1][2] = 2 * (y * z + x * w);
-  r.m[2][0] = 2 * (x * z + y * w), r.m[2][1] = 2 * (y * z - x * w), r.m[2][2] = 1 - 2 * (x * x + y * y);
+  r.m[0][0] = 1 - 2 * (y * y + z * z), r.m[0][1] = 2 * (x * y + z * w),
+  r.m[0][2] = 2 * (x * z - y * w);
+  r.m[1][0] = 2 * (x * y - z * w), r.m[1][1] = 1 - 2 * (x * x + z * z),
+  r.m[1][2] = 2 * (y * z + x * w);
+  r.m[2][0] = 2 * (x * z + y * w), r.m[2][1] = 2 * (y * z - x * w),
+  r.m[2][2] = 1 - 2 * (x * x + y * y);
   return r;
 }
 
@@ -168,7 +171,8 @@ Quat Quat::Slerp(const Quat& q1, Quat q2, double t) {
     k1 = std::sin((1 - t) * theta) / std::sin(theta);
     k2 = std::sin(t * theta) / std::sin(theta);
   }
-  return {k1 * q1.x + k2 * q2.x, k1 * q1.y + k2 * q2.y, k1 * q1.z + k2 * q2.z, k1 * q1.w + k2 * q2.w};
+  return {k1 * q1.x + k2 * q2.x, k1 * q1.y + k2 * q2.y, k1 * q1.z + k2 * q2.z,
+          k1 * q1.w + k2 * q2.w};
 }
 
 bool IntersectThreePlanes(const Plane& a, const Plane& b, const Plane& c, Vec3& point) {

@@ -15,13 +15,13 @@
 #include "world/course_objects.h"
 
 struct TerrainType {
-  std::string texture;                  // file name in the terrains folder
+  std::string texture;                      // file name in the terrains folder
   std::unique_ptr<CTexture> textureObject;  // loaded when a course first uses the type
-  std::string soundName;                // the sliding sound on this surface
-  int sound = -1;                       // index in the sound list
-  Color4 col{255, 255, 255, 255};       // marks the type in "terrain.png"
-  bool part = false;                    // throws snow spray
-  bool trackmarks = false;              // takes track marks
+  std::string soundName;                    // the sliding sound on this surface
+  int sound = -1;                           // index in the sound list
+  Color4 col{255, 255, 255, 255};           // marks the type in "terrain.png"
+  bool part = false;                        // throws snow spray
+  bool trackmarks = false;                  // takes track marks
   bool shiny = false;
   double friction = 0.5;
   double depth = 0.01;  // metres the body sinks in
@@ -39,8 +39,8 @@ struct CourseEntry {
   std::unique_ptr<CTexture> preview;
   double width = 100, length = 1000;
   double play_width = 90, play_length = 900;  // play_length is the finish line
-  double angle = 10;  // overall slope, degrees
-  double scale = 10;  // elevation range of the image, metres
+  double angle = 10;                          // overall slope, degrees
+  double scale = 10;                          // elevation range of the image, metres
   double startx = 50, starty = 5;
   std::string env = "frv";
   int environment = 0;  // location index
@@ -111,7 +111,7 @@ void MirrorCourse();
 
 // Terrain queries on the current course, at world x and z.
 struct TriangleHit {
-  int corner[3];    // grid positions c + nx * r
+  int corner[3];     // grid positions c + nx * r
   double weight[3];  // barycentric weights, summing to 1
 };
 TriangleHit FindTriangle(double x, double z);

@@ -25,7 +25,8 @@ std::vector<std::string> WrapWords(const std::string& text, std::size_t maxChars
     std::size_t start = text.find_first_not_of(' ', pos);
     if (start == std::string::npos) break;
     std::size_t stop = text.find(' ', start);
-    std::string word = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    std::string word =
+        text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
     pos = stop == std::string::npos ? text.size() : stop;
     while (word.size() > maxChars) {
       if (!line.empty()) lines.push_back(std::move(line));
@@ -74,7 +75,8 @@ void ReadTexts(CourseEntry& c, const std::string& last) {
   if (!description.empty()) {
     // The description box is 335 x scale - 16 pixels wide at font size 16 x scale; an
     // average glyph takes about half the font size.
-    std::size_t maxChars = static_cast<std::size_t>((335 * g_screen.scale - 16) / (8 * g_screen.scale));
+    std::size_t maxChars =
+        static_cast<std::size_t>((335 * g_screen.scale - 16) / (8 * g_screen.scale));
     c.description = WrapWords(description, std::max<std::size_t>(maxChars, 8));
     if (c.description.size() > kMaxDescriptionLines) c.description.resize(kMaxDescriptionLines);
   }
@@ -101,7 +103,9 @@ void ReadCourse(CourseEntry& c, const std::string& folder) {
 
 }  // namespace
 
-std::vector<TerrainType>& TerrainTypes() { return terrainTypes; }
+std::vector<TerrainType>& TerrainTypes() {
+  return terrainTypes;
+}
 
 bool LoadTerrainTypes() {
   CSPList list;
@@ -170,7 +174,9 @@ bool LoadCourseGroups() {
   return true;
 }
 
-std::map<std::string, CourseGroup>& CourseGroups() { return groups; }
+std::map<std::string, CourseGroup>& CourseGroups() {
+  return groups;
+}
 
 CourseGroup* CurrentCourseGroup() {
   auto it = groups.find(currentGroup);

@@ -41,8 +41,8 @@ bool ReadElevation(CourseWorld& w, const CourseEntry& e) {
   for (int r = 0; r < w.ny; ++r) {
     for (int c = 0; c < w.nx; ++c) {
       double red = img.At(c, r, w.nx)[0];
-      w.grid[r * w.nx + c].elevation =
-          (red - w.elevationBase) / 255.0 * e.scale - static_cast<double>(r) / w.ny * e.length * slope;
+      w.grid[r * w.nx + c].elevation = (red - w.elevationBase) / 255.0 * e.scale -
+                                       static_cast<double>(r) / w.ny * e.length * slope;
     }
   }
   return true;
@@ -145,7 +145,9 @@ bool HasUsableSize(const CourseEntry& e) {
 bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings) {
   ReleaseCourse(w);
   w.entry = &e;
-  w.folder = JoinPath(JoinPath(g_settings.courses_dir, CurrentCourseGroup() ? CurrentCourseGroup()->name : "default"), e.dir);
+  w.folder = JoinPath(JoinPath(g_settings.courses_dir,
+                               CurrentCourseGroup() ? CurrentCourseGroup()->name : "default"),
+                      e.dir);
   w.width = e.width;
   w.length = e.length;
   w.start = {e.startx, 0, -e.starty};
@@ -153,7 +155,9 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
   w.use_keyframe = e.use_keyframe;
   w.finish_brake = e.finish_brake;
   if (!HasUsableSize(e)) {
-    LogMessage("course " + e.dir + " has no usable size in course.dim (width, length, play_width and play_length must be positive)");
+    LogMessage("course " + e.dir +
+               " has no usable size in course.dim (width, length, play_width and play_length must "
+               "be positive)");
     w.entry = nullptr;
     return false;
   }
@@ -195,7 +199,8 @@ bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings) {
 void MirrorCourse() {
   CourseWorld& w = g_course;
   for (int r = 0; r < w.ny; ++r) {
-    for (int c = 0; c < w.nx / 2; ++c) std::swap(w.grid[r * w.nx + c], w.grid[r * w.nx + w.nx - 1 - c]);
+    for (int c = 0; c < w.nx / 2; ++c)
+      std::swap(w.grid[r * w.nx + c], w.grid[r * w.nx + w.nx - 1 - c]);
   }
   for (auto& v : w.grid) v.normal.x = -v.normal.x;
   for (auto& t : w.trees) {

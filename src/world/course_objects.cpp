@@ -26,9 +26,7 @@ constexpr double kVariation[6] = {1.0, 1.0, 1.22, 1.41, 1.73, 2.0};
 Polyhedron TreePolyhedron() {
   Polyhedron p;
   const int sides = 8;
-  const struct {
-    double y, radius;
-  } rings[] = {{0.0, 0.12}, {0.12, 0.5}, {0.55, 0.32}};
+  const struct { double y, radius; } rings[] = {{0.0, 0.12}, {0.12, 0.5}, {0.55, 0.32}};
   for (const auto& ring : rings) {
     for (int i = 0; i < sides; ++i) {
       double a = 2 * PI_APPROX * i / sides;
@@ -47,7 +45,8 @@ Polyhedron TreePolyhedron() {
       p.polygons.push_back({lo + i, lo + j, hi + j, hi + i});
     }
   }
-  for (int i = 0; i < sides; ++i) p.polygons.push_back({2 * sides + i, 2 * sides + (i + 1) % sides, tip});
+  for (int i = 0; i < sides; ++i)
+    p.polygons.push_back({2 * sides + i, 2 * sides + (i + 1) % sides, tip});
   return p;
 }
 
@@ -80,11 +79,16 @@ void Place(CourseWorld& w, int type, int x, int z, double height, double diam) {
 ObjectSize SizeForType(int type, const CourseLoadSettings& s) {
   switch (type) {
     case 2:
-    case 3: return {6, 9};
-    case 5: return RandomObjectSize(2.5, s.tree_size, s.tree_variation);
-    case 6: return RandomObjectSize(3.0, s.tree_size, s.tree_variation);
-    case 7: return RandomObjectSize(1.2, s.tree_size, s.tree_variation);
-    default: return {1, 1};
+    case 3:
+      return {6, 9};
+    case 5:
+      return RandomObjectSize(2.5, s.tree_size, s.tree_variation);
+    case 6:
+      return RandomObjectSize(3.0, s.tree_size, s.tree_variation);
+    case 7:
+      return RandomObjectSize(1.2, s.tree_size, s.tree_variation);
+    default:
+      return {1, 1};
   }
 }
 
@@ -105,7 +109,8 @@ void Billboard(const Vec3& side, double diam, double height) {
 }
 
 bool InClipBand(double z, const Vec3& camera) {
-  return camera.z - g_settings.forward_clip_distance <= z && z <= camera.z + g_settings.backward_clip_distance;
+  return camera.z - g_settings.forward_clip_distance <= z &&
+         z <= camera.z + g_settings.backward_clip_distance;
 }
 
 void BindType(int type, int& bound) {
@@ -117,7 +122,9 @@ void BindType(int type, int& bound) {
 
 }  // namespace
 
-std::vector<ObjectType>& ObjectTypes() { return objectTypes; }
+std::vector<ObjectType>& ObjectTypes() {
+  return objectTypes;
+}
 
 int ObjectTypeIndex(const std::string& name) {
   auto it = objectIndex.find(name);

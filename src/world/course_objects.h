@@ -12,15 +12,15 @@
 
 struct ObjectType {
   std::string name;
-  std::string texture;  // file name in the objects folder
+  std::string texture;                      // file name in the objects folder
   std::unique_ptr<CTexture> textureObject;  // loaded on first use in a course
-  bool snap = true;   // initial `active` of its items
-  bool coll = false;  // collidable (trees)
+  bool snap = true;                         // initial `active` of its items
+  bool coll = false;                        // collidable (trees)
   bool draw = true;
   bool reset = false;  // a reset marker
   bool usenorm = false;
-  Vec3 norm{0, 1, 0};  // fixed facing when usenorm is set (unit)
-  int loaded = 0;      // set to 1 when the type is read
+  Vec3 norm{0, 1, 0};     // fixed facing when usenorm is set (unit)
+  int loaded = 0;         // set to 1 when the type is read
   Polyhedron polyhedron;  // collision shape in unit size, for collidable types
 };
 

@@ -10,7 +10,9 @@ ListIndex locationIndex;
 
 }  // namespace
 
-const std::vector<LocationEntry>& Locations() { return locations; }
+const std::vector<LocationEntry>& Locations() {
+  return locations;
+}
 
 bool LoadLocations() {
   CSPList list(true);

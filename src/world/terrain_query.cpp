@@ -75,7 +75,8 @@ Vec3 GetSurfaceNormal(double x, double z) {
   TriangleHit t = FindTriangle(x, z);
   Vec3 smooth;
   for (int i = 0; i < 3; ++i) smooth += w.grid[t.corner[i]].normal * t.weight[i];
-  Vec3 p0 = CornerPoint(w, t.corner[0]), p1 = CornerPoint(w, t.corner[1]), p2 = CornerPoint(w, t.corner[2]);
+  Vec3 p0 = CornerPoint(w, t.corner[0]), p1 = CornerPoint(w, t.corner[1]),
+       p2 = CornerPoint(w, t.corner[2]);
   Vec3 flat = Cross(p1 - p0, p2 - p0);
   if (flat.y < 0) flat = -flat;
   flat.Normalize();

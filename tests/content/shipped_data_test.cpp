@@ -1,0 +1,177 @@
+// The data folder the content tool writes: every list loads, every picture has the size
+// its user expects, every course is consistent and loads, and the tool is deterministic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "data/files.h"
+#include "data/settings.h"
+#include "data/sp_list.h"
+#include "render/texture.h"
+#include "support/temp_dir.h"
+#include "world/course.h"
+#include "world/environment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = GLISSADE_DATA_DIR;
+
+struct Size {
+  int width, height;
+};
+
+Size PictureSize(const std::string& path) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+  if (!DecodeImage(path, w, h, px)) return {0, 0};
+  return {w, h};
+}
+
+TEST(ShippedData, EveryListFileLoadsAndEveryPictureDecodes) {
+  int lists = 0, pictures = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kData)) {
+    std::string ext = e.path().extension().string();
+    if (ext == ".lst" || e.path().filename() == "course.dim") {
+      CSPList list;
+      EXPECT_TRUE(list.Load(e.path().string())) << e.path();
+      EXPECT_GT(list.Count(), 0u) << e.path();
+      ++lists;
+    } else if (ext == ".png") {
+      Size s = PictureSize(e.path().string());
+      EXPECT_GT(s.width, 0) << e.path();
+      ++pictures;
+    }
+  }
+  EXPECT_GT(lists, 20);
+  EXPECT_GT(pictures, 100);
+}
+
+TEST(ShippedData, CommonTexturesExistInTheirLayouts) {
+  CSPList list;
+  ASSERT_TRUE(list.Load(kData + "/textures/textures.lst"));
+  std::map<int, std::string> files;
+  for (const auto& line : list) files[SPGetInt(line, "id", -1)] = SPGetString(line, "file", "");
+  const int named[] = {0,  4,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                       23, 25, 26, 27, 28, 30, 32, 35, 37, 38, 41, 42, 43, 44, 45, 46};
+  for (int id : named) {
+    ASSERT_TRUE(files.count(id)) << "texture " << id;
+    Size s = PictureSize(kData + "/textures/" + files[id]);
+    EXPECT_GT(s.width, 0) << "texture " << id;
+  }
+  struct Layout {
+    int id, width, height;
+  } fixed[] = {{8, 128, 128}, {9, 128, 128}, {10, 128, 128}, {35, 16, 16}};
+  for (const auto& l : fixed) {
+    Size s = PictureSize(kData + "/textures/" + files[l.id]);
+    EXPECT_EQ(s.width, l.width) << l.id;
+    EXPECT_EQ(s.height, l.height) << l.id;
+  }
+  for (int grid : {11, 14, 15, 16, 28, 30, 23}) {  // cells of whole pixels
+    Size s = PictureSize(kData + "/textures/" + files[grid]);
+    EXPECT_EQ(s.width % 2, 0) << grid;
+    EXPECT_EQ(s.height % (grid == 11 ? 4 : 2), 0) << grid;
+  }
+}
+
+TEST(ShippedData, TerrainsAndSkiesHaveTheirSizes) {
+  CSPList terrains;
+  ASSERT_TRUE(terrains.Load(kData + "/terrains/terrains.lst"));
+  EXPECT_GE(terrains.Count(), 4u);
+  for (const auto& line : terrains) {
+    Size s = PictureSize(kData + "/terrains/" + SPGetString(line, "texture", ""));
+    EXPECT_EQ(s.width, 512);
+    EXPECT_EQ(s.height, 512);
+  }
+  CSPList locations(true);
+  ASSERT_TRUE(locations.Load(kData + "/env/environment.lst"));
+  EXPECT_GE(locations.Count(), 2u);
+  for (const auto& line : locations) {
+    std::string loc = SPGetString(line, "location", "");
+    bool highRes = SPGetBool(line, "high_res", false);
+    for (const char* light : {"sunny", "cloudy", "evening", "night"}) {
+      std::string folder = kData + "/env/" + loc + "/" + light + "/";
+      EXPECT_TRUE(FileExists(folder + "light.lst")) << folder;
+      for (const char* face : {"front", "left", "right", "top", "bottom", "back"}) {
+        Size s = PictureSize(folder + face + ".png");
+        EXPECT_EQ(s.width, s.height) << folder << face;
+        EXPECT_GT(s.width, 0) << folder << face;
+        if (highRes) {
+          EXPECT_GT(PictureSize(folder + face + "H.png").width, s.width);
+        }
+      }
+    }
+  }
+}
+
+class ShippedCourses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetupFolders(kData, user_.Path());
+    ASSERT_TRUE(LoadLocations());
+    ASSERT_TRUE(LoadTerrainTypes());
+    LoadObjectTypes();
+    ASSERT_TRUE(LoadCourseGroups());
+  }
+  TempDir user_;
+};
+
+TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
+  int courses = 0;
+  for (auto& [name, group] : CourseGroups()) {
+    SetCurrentCourseGroup(name);
+    for (const auto& c : group.courses) {
+      SCOPED_TRACE(name + "/" + c.dir);
+      ++courses;
+      std::string folder = kData + "/courses/" + name + "/" + c.dir + "/";
+      Size elev = PictureSize(folder + "elev.png");
+      for (const char* map : {"terrain.png", "trees.png"}) {
+        Size s = PictureSize(folder + map);
+        EXPECT_EQ(s.width, elev.width) << map;
+        EXPECT_EQ(s.height, elev.height) << map;
+      }
+      EXPECT_TRUE(FileExists(folder + "items.lst"));
+      EXPECT_GT(PictureSize(folder + "preview.png").width, 0);
+      // The start lies in the play strip and the finish before the end of the terrain.
+      double margin = (c.width - c.play_width) / 2;
+      EXPECT_GE(c.startx, margin);
+      EXPECT_LE(c.startx, c.width - margin);
+      EXPECT_LT(c.starty, c.play_length);
+      EXPECT_LT(c.play_length, c.length);
+      // About one grid point per metre.
+      EXPECT_NEAR(c.length / (elev.height - 1), 1.0, 0.25);
+      EXPECT_FALSE(c.description.empty());
+      EXPECT_GE(c.environment, 0);
+      CourseLoadSettings settings;
+      ASSERT_TRUE(LoadCourse(c, settings));
+      EXPECT_FALSE(g_course.trees.empty());
+      EXPECT_FALSE(g_course.items.empty());
+    }
+  }
+  EXPECT_GE(courses, 8);
+  EXPECT_GE(CourseGroups().size(), 2u);
+  EXPECT_TRUE(CourseGroups().count("default"));
+}
+
+TEST(ContentTool, SameSourcesGiveTheSameBytes) {
+  TempDir out;
+  std::string command =
+      std::string(GLISSADE_CONTENT_TOOL) + " --out " + out.Path() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int compared = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kData)) {
+    if (!e.is_regular_file()) continue;
+    std::string relative = fs::relative(e.path(), kData).string();
+    std::string a, b;
+    ASSERT_TRUE(ReadWholeFile(e.path().string(), a));
+    ASSERT_TRUE(ReadWholeFile(out.File(relative), b)) << relative;
+    EXPECT_TRUE(a == b) << relative << " differs between two runs";
+    ++compared;
+  }
+  EXPECT_GT(compared, 150);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Sky-box faces for every location and light condition, painted from the palettes of
+// content/env/skies.lst: a gradient sky, the sun or moon, clouds, stars and a ring of
+// mountains on the horizon.
+#include <cmath>
+#include <string>
+
+#include "content_tool.h"
+#include "data/sp_list.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+struct Palette {
+  Rgba zenith, horizon, sunColor, cloudColor, mountains;
+  Vec3 sun;           // direction towards the sun or moon
+  float sunSize = 1;  // 1 = sun-sized disc
+  float clouds = 0;   // 0 clear .. 1 overcast
+  bool stars = false;
+};
+
+Rgba ColorOf(const std::string& line, const char* tag) {
+  Vec3 c = SPGetVector3(line, tag, {1, 1, 1});
+  return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z), 1};
+}
+
+Palette ReadPalette(const std::string& line) {
+  Palette p;
+  p.zenith = ColorOf(line, "zenith");
+  p.horizon = ColorOf(line, "horizon");
+  p.sunColor = ColorOf(line, "suncol");
+  p.cloudColor = ColorOf(line, "cloudcol");
+  p.mountains = ColorOf(line, "mountains");
+  p.sun = Normalized(SPGetVector3(line, "sun", {0.3, 0.4, -1}));
+  p.sunSize = SPGetFloat(line, "sunsize", 1);
+  p.clouds = SPGetFloat(line, "clouds", 0);
+  p.stars = SPGetBool(line, "stars", false);
+  return p;
+}
+
+float Smooth(float a, float b, float x) {
+  float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+Rgba Add(const Rgba& a, const Rgba& b, float k) {
+  return {std::min(1.0f, a.r + b.r * k), std::min(1.0f, a.g + b.g * k),
+          std::min(1.0f, a.b + b.b * k), 1};
+}
+
+Rgba SkyColor(const Palette& p, Vec3 d) {
+  d.Normalize();
+  const float elev = std::asin(static_cast<float>(std::clamp(d.y, -1.0, 1.0)));
+  const float az =
+      std::atan2(static_cast<float>(d.x), static_cast<float>(-d.z));  // 0 = down the course
+  Rgba c = Mix(p.horizon, p.zenith, Smooth(0.0f, 0.9f, elev));
+  if (p.stars && elev > 0.05f) {
+    float u = (az / (2 * kPi) + 0.5f) * 900, v = elev * 900 / kPi;
+    if (TileNoise(u, v, 900, 7) > 0.985f)
+      c = Add(c, Rgba{1, 1, 1, 1}, 0.7f * Smooth(0.05f, 0.3f, elev));
+  }
+  float s = static_cast<float>(Dot(d, p.sun));
+  float disc = Smooth(1 - 0.00012f * p.sunSize, 1 - 0.00006f * p.sunSize, s);
+  c = Add(c, p.sunColor, 0.35f * std::pow(std::max(s, 0.0f), 12.0f) + disc);
+  if (p.clouds > 0 && elev > 0.005f) {
+    float k = 0.6f / std::max(static_cast<float>(d.y), 0.05f);
+    float n = TileFbm(static_cast<float>(d.x) * k * 3 + 40, static_cast<float>(d.z) * k * 3 + 40,
+                      64, 5, 5);
+    float cover =
+        Smooth(1.05f - p.clouds, 1.35f - p.clouds, n + 0.25f) * Smooth(0.005f, 0.12f, elev);
+    c = Mix(c, Shade(p.cloudColor, 0.85f + 0.3f * n), cover * 0.9f);
+  }
+  // Two ranges of mountains: the far one taller and hazier, the near one darker. Peaks
+  // above the snow line are white; slopes facing the sun are lit.
+  for (int layer = 0; layer < 2; ++layer) {
+    auto ridge = [&](float a) {
+      float u = (a / (2 * kPi) + 0.5f) * 12;
+      float n = TileFbm(u + layer * 3.3f, layer * 5.0f, 12, 5, 70 + layer);
+      return (layer == 0 ? 0.03f : 0.015f) + (layer == 0 ? 0.3f : 0.17f) * std::pow(n, 1.6f);
+    };
+    float top = ridge(az);
+    if (elev >= top) continue;
+    float slope = (ridge(az + 0.01f) - ridge(az - 0.01f)) / 0.02f;
+    float sunAz = std::atan2(static_cast<float>(p.sun.x), static_cast<float>(-p.sun.z));
+    float lit =
+        std::clamp(0.85f + 0.5f * slope * (std::sin(sunAz - az) > 0 ? 1.0f : -1.0f), 0.6f, 1.15f);
+    float snowLine =
+        (layer == 0 ? 0.1f : 0.075f) + 0.02f * TileNoise(az * 20, layer * 7.0f, 1000, 80);
+    Rgba rock = Shade(p.mountains, lit);
+    Rgba snow = Shade(Mix(Rgba{0.95f, 0.97f, 1, 1}, p.horizon, 0.35f), lit);
+    c = elev > snowLine ? snow : rock;
+    if (layer == 0) c = Mix(c, p.horizon, 0.5f);
+    c = Mix(c, p.horizon, Smooth(0.0f, -0.08f, elev) * 0.6f);
+  }
+  if (elev < 0) c = Mix(c, p.horizon, Smooth(0.0f, -0.25f, elev));
+  return c;
+}
+
+// Direction of pixel (u, v) (0..1, v from the top) of each face, as the sky box lays it.
+Vec3 FaceDirection(const std::string& face, float u, float v) {
+  double a = -1 + 2.0 * u, b = 1 - 2.0 * v;
+  if (face == "front") return {a, b, -1};
+  if (face == "left") return {-1, b, -a};
+  if (face == "right") return {1, b, a};
+  if (face == "top") return {a, 1, -1 + 2.0 * v};
+  if (face == "bottom") return {a, -1, -b};
+  return {-a, b, 1};  // back
+}
+
+}  // namespace
+
+void WriteEnvironments(const Tool& tool) {
+  tool.CopySource("env/environment.lst", "env/environment.lst");
+  CSPList locations(true);
+  locations.AddText(tool.ReadSource("env/environment.lst"));
+  CSPList skies;
+  skies.AddText(tool.ReadSource("env/skies.lst"));
+  for (const auto& line : skies) {
+    std::string location = SPGetString(line, "location", "");
+    std::string light = SPGetString(line, "light", "");
+    bool highRes = false;
+    for (const auto& l : locations)
+      highRes |= SPGetString(l, "location", "") == location && SPGetBool(l, "high_res", false);
+    Palette palette = ReadPalette(line);
+    std::string folder = "env/" + location + "/" + light + "/";
+    for (const char* face : {"front", "left", "right", "top", "bottom", "back"}) {
+      for (int size : {512, 1024}) {
+        if (size == 1024 && !highRes) continue;
+        Canvas c(size, size);
+        c.Paint([&](float x, float y) {
+          return SkyColor(palette, FaceDirection(face, x / size, y / size));
+        });
+        tool.Save(c, folder + face + (size == 1024 ? "H.png" : ".png"));
+      }
+    }
+    tool.CopySource(folder + "light.lst", folder + "light.lst");
+  }
+}
