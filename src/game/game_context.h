@@ -1,0 +1,39 @@
+// The one record of the current game: who plays with which character, on which course and
+// under which conditions, and what the race produced.
+#pragma once
+
+#include "math/vec_math.h"
+#include "world/course.h"
+
+struct CPlayerEntry;
+struct CCharacterEntry;
+struct CCupDef;
+struct CRaceDef;
+
+struct CGameContext {
+  int game_type = 0;  // 0 practice, 1 cup
+  // mirrored, reloadItems, tree_size and tree_variation: how the course is loaded.
+  CourseLoadSettings course_settings;
+  CPlayerEntry* player = nullptr;
+  CCharacterEntry* character = nullptr;
+  int player_index = 0;
+  CCupDef* cup = nullptr;
+  CRaceDef* race = nullptr;
+  const CourseEntry* course = nullptr;
+  int location = 0;
+  int light = 0;  // 0 sunny, 1 cloudy, 2 evening, 3 night
+  int snow = 0;   // 0 none .. 3 a lot
+  int wind = 0;   // 0 none .. 3 blustery
+  int theme = 0;
+  float race_time = 0;  // seconds
+  int score = 0;
+  int herring = 0;
+  int race_result = -1;
+  bool race_aborted = false;
+  bool finished = false;  // the finish line was passed on a course with a finish run-out
+};
+
+extern CGameContext g_context;
+
+// Back to the values at program start.
+void ResetGameContext();

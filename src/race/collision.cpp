@@ -1,0 +1,130 @@
+#include "race/collision.h"
+
+#include <cmath>
+
+#include "audio/sound.h"
+#include "game/game_context.h"
+#include "world/course.h"
+
+namespace {
+
+struct Cache {
+  Vec3 lastTested{-999, -999, -999};
+  bool lastResult = false;
+  Vec3 lastHit{-999, -999, -999};
+};
+Cache cache;
+
+Polyhedron Placed(const Polyhedron& shape, const TreeEntry& tree) {
+  Polyhedron p = shape;
+  Mat4 m = Mat4::Scaling(tree.diam, tree.height, tree.diam) * Mat4::Translation(tree.pos.x, tree.pos.y, tree.pos.z);
+  for (auto& v : p.vertices) v = TransformPoint(m, v);
+  return p;
+}
+
+bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInverse, const Polyhedron& poly) {
+  Mat4 m = node.transform * parent;
+  Mat4 inverse = parentInverse * node.inverse;
+  if (node.visible) {
+    std::vector<Vec3> local;
+    local.reserve(poly.vertices.size());
+    for (const auto& v : poly.vertices) local.push_back(TransformPoint(inverse, v));
+    for (const auto& polygon : poly.polygons) {
+      if (PolygonHitsUnitSphere(local, polygon)) return true;
+    }
+  }
+  for (const ModelNode* child = node.firstChild; child != nullptr; child = child->nextSibling) {
+    if (NodeHits(*child, m, inverse, poly)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ResetCollisionCache() { cache = Cache{}; }
+
+bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& objectPosition) {
+  Vec3 d = p - cache.lastTested;
+  if (Dot(d, d) < 0.1) {
+    objectPosition = cache.lastHit;
+    return cache.lastResult && !body.airborne;
+  }
+  bool hit = false;
+  const auto& types = ObjectTypes();
+  for (const auto& tree : g_course.trees) {
+    double dx = tree.pos.x - p.x, dz = tree.pos.z - p.z, reach = tree.diam * 0.5 + 0.6;
+    if (dx * dx + dz * dz > reach * reach) continue;
+    if (tree.type < 0 || tree.type >= static_cast<int>(types.size())) continue;
+    Polyhedron placed = Placed(types[static_cast<std::size_t>(tree.type)].polyhedron, tree);
+    model.ClearNodeMatrix(0);
+    model.NodeShift(0, p);
+    if (ModelHitsPolyhedron(model, placed)) {
+      hit = true;
+      objectPosition = tree.pos;
+      cache.lastHit = tree.pos;
+      PlaySound("tree_hit");
+      break;
+    }
+  }
+  cache.lastTested = p;
+  cache.lastResult = hit;
+  return hit;
+}
+
+void TreeCollisionResponse(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& v) {
+  Vec3 object;
+  if (!CheckTreeCollision(body, model, p, object)) return;
+  Vec3 n = Normalized({p.x - object.x, 0, p.z - object.z});
+  double speed = v.Length();
+  Vec3 d = Normalized(v);
+  double approach = Dot(d, n);
+  if (approach < 0) d = Normalized(d - n * (approach * (body.airborne ? 0.5 : 1.5)));
+  v = d * std::max(0.8 * speed, body.min_speed);
+}
+
+void CollectItems(const Vec3& p) {
+  for (auto& item : g_course.items) {
+    if (item.active != 1) continue;
+    // Only herring and other collectable types (drawn, snap) count; markers start inactive.
+    double r = item.diam * 0.5 + 0.7;
+    Vec3 d = item.pos - p;
+    if (r * r < Dot(d, d)) continue;
+    ++g_context.herring;
+    item.active = 0;
+    PlaySound("pickup1");
+    PlaySound("pickup2");
+    PlaySound("pickup3");
+  }
+}
+
+bool ModelHitsPolyhedron(const CCharacterModel& model, const Polyhedron& poly) {
+  const ModelNode* root = model.Root();
+  return root != nullptr && NodeHits(*root, Mat4::Identity(), Mat4::Identity(), poly);
+}
+
+bool PolygonHitsUnitSphere(const std::vector<Vec3>& v, const std::vector<int>& polygon) {
+  if (polygon.size() < 3) return false;
+  const Vec3& v0 = v[static_cast<std::size_t>(polygon[0])];
+  Vec3 n = Cross(v[static_cast<std::size_t>(polygon[1])] - v0, v[static_cast<std::size_t>(polygon.back())] - v0);
+  n.Normalize();
+  if (Dot(n, n) < 1e-13) return false;  // degenerate: all points on a line
+  double planeDistance = Dot(n, v0);
+  if (std::fabs(planeDistance) > 1) return false;
+  for (std::size_t j = 0; j < polygon.size(); ++j) {
+    const Vec3& a = v[static_cast<std::size_t>(polygon[j])];
+    const Vec3& b = v[static_cast<std::size_t>(polygon[(j + 1) % polygon.size()])];
+    Vec3 e = b - a;
+    double len = e.Length();
+    Vec3 unit = e * (1 / len);
+    double t = -Dot(a, unit);
+    Vec3 closest = t < 0 ? a : t > len ? b : a + unit * t;
+    if (Dot(closest, closest) <= 1) return true;
+  }
+  Vec3 f = n * planeDistance;
+  for (std::size_t j = 0; j < polygon.size(); ++j) {
+    const Vec3& a = v[static_cast<std::size_t>(polygon[j])];
+    const Vec3& b = v[static_cast<std::size_t>(polygon[(j + 1) % polygon.size()])];
+    if (Dot(Cross(n, b - a), f - a) < 0) return false;
+  }
+  return true;
+}

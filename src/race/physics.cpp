@@ -1,0 +1,240 @@
+#include "race/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "character/keyframe.h"
+#include "game/game_context.h"
+#include "world/course.h"
+#include "world/wind.h"
+
+namespace {
+
+constexpr double kGravity = -(20 * 9.81);  // -196.20000000000002
+constexpr double kFinishGravity = -500;
+constexpr double kRootHeight = 0.36;
+constexpr double kStartSpeed = 3;
+
+bool raceOverRequested = false;
+
+double TiltAngle(const RacerBody& b, double speed) {
+  double fade = std::min(std::max(speed - b.min_speed, 0.0) / (6 - b.min_speed), 1.0);
+  return fade * (b.braking ? 55 : 30) * b.turnFactor * std::min(std::max(b.friction, 0.0) / 0.35, 1.0);
+}
+
+Vec3 ContactForce(RacerBody& b, const Vec3& v) {
+  if (b.surfaceDistance > -b.compressionDepth) return {};
+  double d = -b.surfaceDistance - b.compressionDepth;
+  b.intrusion = d;
+  double spring = 1500 * std::min(d, 0.05) + 3000 * std::max(std::min(d - 0.05, 0.12), 0.0) +
+                  10000 * std::max(d - 0.17, 0.0);
+  double damping = (d <= 0.05 ? 1500 : 500) * Dot(b.tiltedNormal, v);
+  return b.tiltedNormal * std::clamp(spring - damping, 0.0, 3000.0);
+}
+
+Vec3 JumpForce(RacerBody& b) {
+  const double now = g_context.race_time;
+  if (b.beginJump) {
+    b.beginJump = false;
+    if (b.airborne) {
+      b.jumping = false;
+    } else {
+      b.jumping = true;
+      b.jumpStartTime = now;
+    }
+  }
+  if (b.jumping && now - b.jumpStartTime < 0.2) return {0, 294 * b.jumpAmount + 294, 0};
+  b.jumping = false;
+  return {};
+}
+
+Vec3 FrictionForce(const RacerBody& b, const Vec3& contact, double speed) {
+  if (!((!b.airborne && speed > b.min_friction_speed) || g_context.finished)) return {};
+  double f = std::min(contact.Length() * b.friction, 800.0);
+  Vec3 base = b.dragDirection * f;
+  double a = 45 * b.turnFactor;
+  if (std::fabs(std::sin(a * DEG_TO_RAD) * f) > 400) {
+    a = std::asin(400 / f) * RAD_TO_DEG * (b.turnFactor < 0 ? -1 : 1);
+  }
+  return TransformDirection(Mat4::RotationAboutAxis(b.surfaceNormal, a), base) * 1.15;
+}
+
+Vec3 BrakeForce(RacerBody& b, double speed) {
+  if (!g_context.finished) {
+    if (!b.airborne && speed > b.min_friction_speed && speed > b.min_speed && b.braking) {
+      return b.dragDirection * (200 * b.friction);
+    }
+    return {};
+  }
+  if (!b.airborne) b.braking = true;
+  return b.dragDirection * (b.finishSpeed * (b.airborne ? 20 : g_course.finish_brake));
+}
+
+Vec3 AirDrag(const Vec3& v) {
+  Vec3 w = -v;
+  const WindState& wind = CurrentWind();
+  if (wind.on) w += wind.velocity * 1.5;
+  double r = w.Length();
+  if (r == 0) return {};
+  double k = DragCoefficientLog(std::log10(r * 34600));
+  return w * (std::pow(10.0, k) * 0.104 * r);
+}
+
+Vec3 PaddleForce(RacerBody& b, double speed) {
+  const double now = g_context.race_time;
+  if (b.paddling && now - b.paddleStartTime >= 0.4) b.paddling = false;
+  if (!b.paddling) return {};
+  if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -49.050000000000004});
+  double m = 122.5 * (16.666666666666668 - speed) / 16.666666666666668 * std::min(b.friction / 0.35, 1.0);
+  m = std::min(m, 122.5);
+  return b.dragDirection * -m;
+}
+
+}  // namespace
+
+bool RaceOverRequested() { return raceOverRequested; }
+void ClearRaceOverRequest() { raceOverRequested = false; }
+
+void InitRacerBody(RacerBody& body) { body = RacerBody{}; }
+
+double DragCoefficientLog(double L) {
+  static constexpr double k[] = {2.25, 1.35, 0.6, 0.0, -0.35, -0.45, -0.33, -0.9};  // L = -1 .. 6
+  int i = L < 0 ? -1 : L >= 6 ? 5 : static_cast<int>(std::floor(L));
+  double k0 = k[i + 1], k1 = k[i + 2];
+  return k0 + (k1 - k0) * (L - i);
+}
+
+Vec3 NetForce(RacerBody& b, const Vec3& p, const Vec3& v) {
+  b.evalPosition = p;
+  b.evalVelocity = v;
+  const double speed = v.Length();
+  b.dragDirection = speed > 0 ? v * (-1 / speed) : Vec3{};
+
+  std::vector<double> weights;
+  GetTerrainWeights(p.x, p.z, weights);
+  b.friction = b.compressionDepth = 0;
+  const auto& types = TerrainTypes();
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    b.friction += weights[i] * types[i].friction;
+    b.compressionDepth += weights[i] * types[i].depth;
+  }
+
+  const Vec3 n = GetSurfaceNormal(p.x, p.z);
+  b.surfaceNormal = n;
+  b.surfaceDistance = GetSurfacePlane(p.x, p.z).Distance(p);
+  b.airborne = b.surfaceDistance > 0;
+
+  Vec3 travel = Normalized(v - n * Dot(n, v));
+  b.tiltedNormal = TransformDirection(Mat4::RotationAboutAxis(travel, TiltAngle(b, speed)), n);
+
+  const Vec3 gravity{0, g_context.finished ? kFinishGravity : kGravity, 0};
+  const Vec3 contact = ContactForce(b, v);
+  const Vec3 jump = JumpForce(b);
+  const Vec3 friction = FrictionForce(b, contact, speed);
+  const Vec3 brake = BrakeForce(b, speed);
+  const Vec3 drag = AirDrag(v);
+  const Vec3 paddle = PaddleForce(b, speed);
+  return contact + friction + drag + brake + paddle + gravity + jump;
+}
+
+void ClampSpeed(RacerBody& b) {
+  double speed = b.velocity.Normalize();
+  double clamped = std::max(speed, b.min_speed);
+  b.velocity = b.velocity * clamped;
+  if (g_context.finished && clamped < 3) raceOverRequested = true;
+}
+
+void ConfineToCourse(RacerBody& b, CCharacterModel& model, double speed) {
+  const CourseEntry& e = *g_course.entry;
+  double margin = (e.width - e.play_width) / 2;
+  b.position.x = std::max(b.position.x, margin);
+  b.position.x = std::min(b.position.x, e.width - margin);
+  if (b.position.z > 0) b.position.z = 0;
+  if (!g_context.finished && -b.position.z >= e.play_length) {
+    if (g_course.use_keyframe) {
+      g_context.finished = true;
+      b.finishSpeed = speed;
+    } else {
+      raceOverRequested = true;
+    }
+  }
+  model.ClearNodeMatrix(0);
+  model.NodeShift(0, {b.position.x, b.position.y + kRootHeight, b.position.z});
+}
+
+void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, double dist, double dt) {
+  Vec3 forward, down, axis;
+  const Vec3& v = b.velocity;
+  if (dist > 0) {
+    forward = Normalized(v);
+    down = Normalized(Vec3{0, -1, 0} - forward * Dot(forward, {0, -1, 0}));
+    axis = Normalized(v - down * Dot(down, v));
+  } else {
+    down = -n;
+    axis = Normalized(v - down * Dot(down, v));
+    forward = Normalized(v - n * Dot(n, v));
+  }
+  Vec3 tiltedDown = TransformDirection(Mat4::RotationAboutAxis(axis, (b.braking ? 55 : 30) * b.turnFactor), down);
+  Vec3 side = Cross(forward, tiltedDown);
+  Mat4 frame;
+  const Vec3 rows[3] = {side, forward, tiltedDown};
+  for (int r = 0; r < 3; ++r) frame.m[r][0] = rows[r].x, frame.m[r][1] = rows[r].y, frame.m[r][2] = rows[r].z;
+  Quat target = Quat::FromMatrix(frame);
+  if (!b.orientationInitialised) {
+    b.orientation = target;
+    b.orientationInitialised = true;
+  }
+  double k = std::min(dt / (dist > 0 ? 0.5 : 0.14), 1.0);
+  b.orientation = Quat::Slerp(b.orientation, target, k);
+  b.forwardAxis = Quat::Rotate(b.orientation, {0, 1, 0});
+  b.upAxis = Quat::Rotate(b.orientation, {0, 0, -1});
+
+  Mat4 m = Quat::ToMatrix(b.orientation) * Mat4::RotationAboutAxis(b.forwardAxis, b.spinProgress * 360);
+  m = m * Mat4::RotationAboutAxis({m.m[0][0], m.m[0][1], m.m[0][2]}, b.flipProgress * 360);
+  Mat4 inverse;  // a rotation: the transpose
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) inverse.m[i][j] = m.m[j][i];
+  }
+  model.NodeApplyMatrix(0, m, inverse);
+}
+
+void PlaceAtStart(RacerBody& b) {
+  Vec3 n = GetSurfaceNormal(b.position.x, b.position.z);
+  b.velocity = TransformDirection(Mat4::AxisRotation(-RIGHT_ANGLE * RAD_TO_DEG, 'x'), n) * kStartSpeed;
+  b.paddling = b.braking = b.jumping = b.charging = false;
+  b.turnFactor = b.turnAnimation = b.jumpAmount = 0;
+  b.position.y = GetElevation(b.position.x, b.position.z);
+  b.previousPosition = b.position;
+  b.netForce = {};
+  b.pathLength = 0;
+  b.spinProgress = b.flipProgress = 0;
+  b.orientationInitialised = b.flipForward = b.flipBack = b.airborne = b.spinLeft = b.spinRight = false;
+  b.forwardAxis = b.velocity;
+  b.upAxis = n;
+  b.stepSize = -1;
+}
+
+void StepSimulation(RacerBody& b, CCharacterModel& model, double dt) {
+  const bool finished = g_context.finished;
+  b.min_speed = finished ? 0 : 1.4;
+  b.min_friction_speed = finished ? 0 : 2.8;
+  if (dt > 2e-13) SolveMotion(b, model, dt);
+  Plane plane = GetSurfacePlane(b.position.x, b.position.z);
+  double dist = plane.Distance(b.position);
+  double speed = b.velocity.Length();
+  ClampSpeed(b);
+  if (dist < -0.2) b.position += plane.normal * (-0.2 - dist);
+  ConfineToCourse(b, model, speed);
+  AlignOrientation(model, b, plane.normal, dist, dt);
+
+  const double now = g_context.race_time;
+  double paddling = 0, flap = 0;
+  if (b.paddling) {
+    double t = (now - b.paddleStartTime) / 0.4;
+    (b.airborne ? flap : paddling) = t;
+  }
+  if (b.jumping) flap = (now - b.jumpStartTime) / 0.2;
+  Vec3 local = Quat::Rotate(Quat::Conjugate(b.orientation), b.netForce);
+  RacingPose(model, b.braking, local, paddling, speed, flap, b.turnAnimation);
+}
