@@ -11,11 +11,15 @@ std::map<std::string, int>& Requests() {
 
 }  // namespace
 
-void PlaySound(const std::string& name) { ++Requests()[name]; }
+void PlaySound(const std::string& name) {
+  ++Requests()[name];
+}
 
 int SoundRequests(const std::string& name) {
   auto it = Requests().find(name);
   return it == Requests().end() ? 0 : it->second;
 }
 
-void ResetSoundRequests() { Requests().clear(); }
+void ResetSoundRequests() {
+  Requests().clear();
+}

@@ -17,7 +17,9 @@ namespace {
 const ModelMaterial kDefaultMaterial{};
 constexpr Color4 kShadowColor{12, 12, 16, 120};
 
-std::uint8_t UnitByte(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255); }
+std::uint8_t UnitByte(double v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255);
+}
 
 void SetMaterial(const ModelMaterial& m) {
   const float diffuse[4] = {m.diffuse.r / 255.0f, m.diffuse.g / 255.0f, m.diffuse.b / 255.0f,
@@ -33,7 +35,8 @@ void SetMaterial(const ModelMaterial& m) {
 void DrawNode(const ModelNode& node, bool useMaterials) {
   glPushMatrix();
   glMultMatrixd(ToGlMatrix(node.transform).data());
-  const ModelMaterial& m = (node.material != nullptr && useMaterials) ? *node.material : kDefaultMaterial;
+  const ModelMaterial& m =
+      (node.material != nullptr && useMaterials) ? *node.material : kDefaultMaterial;
   if (node.visible) {
     SetMaterial(m);
     DrawSphere(2 * node.divisions, 1.0, node.divisions);
@@ -70,7 +73,9 @@ void ShadowSphere(const Mat4& m) {
   const double step = PI_APPROX / g_settings.kovo_shadow_sphere_div;
   const double r = 1.35, full = 6.283185307;
   auto ring = [&](double phi, double theta) {
-    ShadowVertex(m, {r * std::cos(theta) * std::sin(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(phi)},
+    ShadowVertex(m,
+                 {r * std::cos(theta) * std::sin(phi), r * std::sin(theta) * std::sin(phi),
+                  r * std::cos(phi)},
                  centre, size);
   };
   for (double phi = 0; phi + 1e-15 < PI_APPROX; phi += step) {
@@ -124,14 +129,16 @@ ModelNode* CCharacterModel::Node(int id) const {
   return nodes_[static_cast<std::size_t>(indexById_[id])].get();
 }
 
-bool CCharacterModel::AddNode(int parentId, int nodeId, const std::string& joint, bool castsShadow) {
+bool CCharacterModel::AddNode(int parentId, int nodeId, const std::string& joint,
+                              bool castsShadow) {
   ModelNode* parent = Node(parentId);
   if (parent == nullptr) {
     LogMessage("wrong parent node");
     return false;
   }
   if (nodeId < 0 || nodeId >= kMaxNodes || indexById_[nodeId] >= 0 || nodeCount_ >= kMaxNodes) {
-    LogMessage("wrong node id " + std::to_string(nodeId) + " in the character shape (ids are 0..255, each once)");
+    LogMessage("wrong node id " + std::to_string(nodeId) +
+               " in the character shape (ids are 0..255, each once)");
     return false;
   }
   auto node = std::make_unique<ModelNode>();
@@ -178,14 +185,29 @@ void CCharacterModel::ApplyOrder(int id, const std::string& order, const std::st
   Vec3 scale = SPGetVector3(line, "scale", {1, 1, 1});
   for (char step : order) {
     switch (step) {
-      case '0': NodeShift(id, trans); break;
-      case '1': NodeRotate(id, rot.x, 1); break;
-      case '2': NodeRotate(id, rot.y, 2); break;
-      case '3': NodeRotate(id, rot.z, 3); break;
-      case '4': NodeScale(id, scale); break;
-      case '5': NodeSetSphere(id, SPGetFloat(line, "vis", -1)); break;
-      case '9': NodeRotate(id, rot.z, 2); break;
-      default: break;
+      case '0':
+        NodeShift(id, trans);
+        break;
+      case '1':
+        NodeRotate(id, rot.x, 1);
+        break;
+      case '2':
+        NodeRotate(id, rot.y, 2);
+        break;
+      case '3':
+        NodeRotate(id, rot.z, 3);
+        break;
+      case '4':
+        NodeScale(id, scale);
+        break;
+      case '5':
+        NodeSetSphere(id, SPGetFloat(line, "vis", -1));
+        break;
+      case '9':
+        NodeRotate(id, rot.z, 2);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -203,7 +225,8 @@ bool CCharacterModel::LoadShape(const std::string& folder, const std::string& fi
       continue;
     }
     int id = SPGetInt(line, "node", -1);
-    if (!AddNode(SPGetInt(line, "par", -1), id, SPGetString(line, "joint", ""), SPGetBool(line, "shad", false))) {
+    if (!AddNode(SPGetInt(line, "par", -1), id, SPGetString(line, "joint", ""),
+                 SPGetBool(line, "shad", false))) {
       continue;  // the line's steps have no node to act on
     }
     if (const ModelMaterial* m = FindMaterial(SPGetString(line, "mat", ""))) Node(id)->material = m;
@@ -245,7 +268,8 @@ bool CCharacterModel::NodeSetSphere(int id, double value) {
   n->visible = value > 0;
   if (n->visible) {
     n->radius = 1.0;
-    float divisions = static_cast<float>(g_settings.kovo_sphere_divisions) * static_cast<float>(value) / 10.0f;
+    float divisions =
+        static_cast<float>(g_settings.kovo_sphere_divisions) * static_cast<float>(value) / 10.0f;
     n->divisions = std::clamp(static_cast<int>(std::lround(divisions)), 3, 16);
   }
   return true;
@@ -278,8 +302,8 @@ bool CCharacterModel::ResetJoint(const std::string& joint) {
 }
 
 void CCharacterModel::ResetPoseJoints() {
-  for (const char* joint : {"left_shldr", "right_shldr", "left_hip", "right_hip", "left_knee", "right_knee",
-                            "left_ankle", "right_ankle", "tail", "neck", "head"}) {
+  for (const char* joint : {"left_shldr", "right_shldr", "left_hip", "right_hip", "left_knee",
+                            "right_knee", "left_ankle", "right_ankle", "tail", "neck", "head"}) {
     ResetJoint(joint);
   }
 }
@@ -303,10 +327,12 @@ void CCharacterModel::DrawShadow(int light) const {
     LogMessage("couldn't find kovo's root node");
     return;
   }
-  std::function<void(const ModelNode&, const Mat4&)> walk = [&](const ModelNode& node, const Mat4& parent) {
+  std::function<void(const ModelNode&, const Mat4&)> walk = [&](const ModelNode& node,
+                                                                const Mat4& parent) {
     Mat4 m = node.transform * parent;
     if (node.visible && node.castsShadow) ShadowSphere(m);
-    for (const ModelNode* child = node.firstChild; child != nullptr; child = child->nextSibling) walk(*child, m);
+    for (const ModelNode* child = node.firstChild; child != nullptr; child = child->nextSibling)
+      walk(*child, m);
   };
   walk(*root, Mat4::Identity());
 }

@@ -16,10 +16,10 @@ struct Channel {
 
 // In the order they are applied; the root turns yaw, pitch, roll.
 constexpr Channel kChannels[] = {
-    {4, "root", 2},        {5, "root", 1},        {6, "root", 3},         {7, "neck", 3},
-    {8, "head", 2},        {9, "left_shldr", 3},  {10, "right_shldr", 3}, {11, "left_shldr", 2},
-    {12, "right_shldr", 2}, {13, "left_hip", 3},  {14, "right_hip", 3},   {15, "left_knee", 3},
-    {16, "right_knee", 3}, {17, "left_ankle", 3}, {18, "right_ankle", 3},
+    {4, "root", 2},         {5, "root", 1},        {6, "root", 3},         {7, "neck", 3},
+    {8, "head", 2},         {9, "left_shldr", 3},  {10, "right_shldr", 3}, {11, "left_shldr", 2},
+    {12, "right_shldr", 2}, {13, "left_hip", 3},   {14, "right_hip", 3},   {15, "left_knee", 3},
+    {16, "right_knee", 3},  {17, "left_ankle", 3}, {18, "right_ankle", 3},
 };
 
 KeyFrame ReadFrame(const std::string& line) {
@@ -58,7 +58,8 @@ bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::str
   return true;
 }
 
-void StartKeyframes(KeyframeAnim& anim, double heightOffset, const Vec3& reference, CCharacterModel& model) {
+void StartKeyframes(KeyframeAnim& anim, double heightOffset, const Vec3& reference,
+                    CCharacterModel& model) {
   if (!anim.loaded) return;
   model.ResetJoint("head");
   model.ResetJoint("neck");
@@ -105,13 +106,15 @@ void ApplyKeyframe(const KeyframeAnim& anim, double f, int k, CCharacterModel& m
   for (const auto& c : kChannels) {
     int id = model.JointNode(c.joint);
     if (id < 0) continue;
-    model.NodeRotate(id, (1 - f) * b[static_cast<std::size_t>(c.value)] + f * a[static_cast<std::size_t>(c.value)],
-                     c.axis);
+    model.NodeRotate(
+        id,
+        (1 - f) * b[static_cast<std::size_t>(c.value)] + f * a[static_cast<std::size_t>(c.value)],
+        c.axis);
   }
 }
 
-void RacingPose(CCharacterModel& model, bool braking, const Vec3& localForce, double paddling, double speed,
-                double flapFactor, double turn) {
+void RacingPose(CCharacterModel& model, bool braking, const Vec3& localForce, double paddling,
+                double speed, double flapFactor, double turn) {
   const double brake = braking ? 30 : 0;
   const double a = paddling * PI_APPROX;
   const double paddle = 35 * std::sin(a), reach = 30 * std::sin(a), kick = 20 * std::sin(2 * a);

@@ -25,12 +25,13 @@ struct KeyframeAnim {
 
 // Reads a keyframe list; the same file name is read only once.
 bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::string& file);
-void StartKeyframes(KeyframeAnim& anim, double heightOffset, const Vec3& reference, CCharacterModel& model);
+void StartKeyframes(KeyframeAnim& anim, double heightOffset, const Vec3& reference,
+                    CCharacterModel& model);
 // Advances the animation; while it plays it places the body at `bodyPosition`.
 void UpdateKeyframes(KeyframeAnim& anim, double dt, CCharacterModel& model, Vec3& bodyPosition);
 // Turns the joints to the blend of frame k (weight f) and frame k + 1.
 void ApplyKeyframe(const KeyframeAnim& anim, double f, int k, CCharacterModel& model);
 
 // The pose of a sliding character: paddling flippers, bent legs, head turned into the curve.
-void RacingPose(CCharacterModel& model, bool braking, const Vec3& localForce, double paddling, double speed,
-                double flap, double turn);
+void RacingPose(CCharacterModel& model, bool braking, const Vec3& localForce, double paddling,
+                double speed, double flap, double turn);

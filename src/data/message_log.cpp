@@ -6,6 +6,12 @@
 
 namespace {
 
+std::FILE* output = nullptr;  // standard output when unset
+
+std::FILE* Output() {
+  return output != nullptr ? output : stdout;
+}
+
 CSPList& Log() {
   static CSPList log;
   return log;
@@ -14,14 +20,14 @@ CSPList& Log() {
 }  // namespace
 
 void LogMessage(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+  std::fwrite(text.data(), 1, text.size(), Output());
+  std::fputc('\n', Output());
   if (!text.empty()) Log().Add(text);
 }
 
 void LogMessage(const std::string& text, const std::string& detail) {
   std::string shown = text + " " + detail + "\n";
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fwrite(shown.data(), 1, shown.size(), Output());
   Log().Add(text + detail);
 }
 
@@ -35,4 +41,8 @@ void ClearMessageLog() {
 
 bool SaveMessageLog(const std::string& userDir) {
   return Log().Save(userDir, "messages");
+}
+
+void SetMessageOutput(std::FILE* stream) {
+  output = stream;
 }

@@ -10,6 +10,12 @@ void LogMessage(const std::string& text);
 // Writes "text detail" to standard output and "textdetail" into the log.
 void LogMessage(const std::string& text, const std::string& detail);
 
+#include <cstdio>
+
+// Where messages are shown: standard output unless a tool that prints data there moves
+// them (to standard error).
+void SetMessageOutput(std::FILE* stream);
+
 const CSPList& MessageLog();
 void ClearMessageLog();
 // Saves the log as "messages" in `userDir`; false (logged) if it cannot be written.

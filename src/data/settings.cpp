@@ -256,14 +256,9 @@ bool WriteOptions() {
   return list.Save(g_settings.options_file);
 }
 
-void SetupFolders(const std::string& dataDir, const std::string& userDir) {
-  g_settings.data_dir = dataDir;
-  g_settings.user_dir = userDir;
-  if (!FileExists(userDir)) MakeDirectories(userDir);
-  g_settings.options_file = JoinPath(userDir, "options.txt");
-  bool haveOptions = FileExists(g_settings.options_file);
-
+void SetDataFolders(const std::string& dataDir) {
   auto& s = g_settings;
+  s.data_dir = dataDir;
   s.objects_dir = JoinPath(dataDir, "objects");
   s.env_dir = JoinPath(dataDir, "env");
   s.char_dir = JoinPath(dataDir, "char");
@@ -275,6 +270,15 @@ void SetupFolders(const std::string& dataDir, const std::string& userDir) {
   s.fonts_dir = JoinPath(dataDir, "fonts");
   s.translations_dir = JoinPath(dataDir, "translations");
   s.players_dir = JoinPath(dataDir, "players");
+}
+
+void SetupFolders(const std::string& dataDir, const std::string& userDir) {
+  auto& s = g_settings;
+  s.user_dir = userDir;
+  if (!FileExists(userDir)) MakeDirectories(userDir);
+  s.options_file = JoinPath(userDir, "options.txt");
+  bool haveOptions = FileExists(s.options_file);
+  SetDataFolders(dataDir);
 
   s.menu_snow = true;
   s.fps_display = false;

@@ -51,6 +51,8 @@ extern CScreen g_screen;
 // Fills the folders from the two given ones, creates the user folder if needed, and reads
 // "options.txt" or applies the initial options, then loads the language list.
 void SetupFolders(const std::string& dataDir, const std::string& userDir);
+// Sets data_dir and the folders derived from it.
+void SetDataFolders(const std::string& dataDir);
 void SetDefaultOptions();
 void ReadOptions();
 bool WriteOptions();

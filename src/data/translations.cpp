@@ -203,8 +203,8 @@ void LoadTranslations(int index) {
   auto& table = TextTable();
   table = kEnglish;
   if (index <= 0 || static_cast<std::size_t>(index) >= Languages().size()) return;
-  const std::string path =
-      JoinPath(g_settings.translations_dir, Languages()[static_cast<std::size_t>(index)].code + ".lst");
+  const std::string path = JoinPath(g_settings.translations_dir,
+                                    Languages()[static_cast<std::size_t>(index)].code + ".lst");
   CSPList list;
   if (!list.Load(path)) {
     LogMessage("could not load translations list:", path);
@@ -213,6 +213,7 @@ void LoadTranslations(int index) {
   for (const auto& line : list) {
     int i = SPGetInt(line, "idx", -1);
     if (i < 0 || i >= kTextCount) continue;
-    table[static_cast<std::size_t>(i)] = SPGetString(line, "trans", table[static_cast<std::size_t>(i)]);
+    table[static_cast<std::size_t>(i)] =
+        SPGetString(line, "trans", table[static_cast<std::size_t>(i)]);
   }
 }

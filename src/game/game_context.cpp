@@ -2,4 +2,6 @@
 
 CGameContext g_context;
 
-void ResetGameContext() { g_context = CGameContext{}; }
+void ResetGameContext() {
+  g_context = CGameContext{};
+}

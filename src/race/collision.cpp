@@ -17,12 +17,14 @@ Cache cache;
 
 Polyhedron Placed(const Polyhedron& shape, const TreeEntry& tree) {
   Polyhedron p = shape;
-  Mat4 m = Mat4::Scaling(tree.diam, tree.height, tree.diam) * Mat4::Translation(tree.pos.x, tree.pos.y, tree.pos.z);
+  Mat4 m = Mat4::Scaling(tree.diam, tree.height, tree.diam) *
+           Mat4::Translation(tree.pos.x, tree.pos.y, tree.pos.z);
   for (auto& v : p.vertices) v = TransformPoint(m, v);
   return p;
 }
 
-bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInverse, const Polyhedron& poly) {
+bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInverse,
+              const Polyhedron& poly) {
   Mat4 m = node.transform * parent;
   Mat4 inverse = parentInverse * node.inverse;
   if (node.visible) {
@@ -41,9 +43,12 @@ bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInver
 
 }  // namespace
 
-void ResetCollisionCache() { cache = Cache{}; }
+void ResetCollisionCache() {
+  cache = Cache{};
+}
 
-bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& objectPosition) {
+bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p,
+                        Vec3& objectPosition) {
   Vec3 d = p - cache.lastTested;
   if (Dot(d, d) < 0.1) {
     objectPosition = cache.lastHit;
@@ -105,7 +110,8 @@ bool ModelHitsPolyhedron(const CCharacterModel& model, const Polyhedron& poly) {
 bool PolygonHitsUnitSphere(const std::vector<Vec3>& v, const std::vector<int>& polygon) {
   if (polygon.size() < 3) return false;
   const Vec3& v0 = v[static_cast<std::size_t>(polygon[0])];
-  Vec3 n = Cross(v[static_cast<std::size_t>(polygon[1])] - v0, v[static_cast<std::size_t>(polygon.back())] - v0);
+  Vec3 n = Cross(v[static_cast<std::size_t>(polygon[1])] - v0,
+                 v[static_cast<std::size_t>(polygon.back())] - v0);
   n.Normalize();
   if (Dot(n, n) < 1e-13) return false;  // degenerate: all points on a line
   double planeDistance = Dot(n, v0);

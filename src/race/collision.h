@@ -8,7 +8,8 @@
 #include "race/racer_body.h"
 
 // True when the character's spheres at p touch a collidable object; its position is set.
-bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& objectPosition);
+bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p,
+                        Vec3& objectPosition);
 // Deflects and slows the velocity after a hit.
 void TreeCollisionResponse(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& v);
 // Collects every available item within reach of p.

@@ -75,6 +75,8 @@ void AdvanceStunts(RacerBody& b, const RacingControls& c, bool high, double dt) 
     if (c.paddle) b.flipForward = true;
     if (b.braking) b.flipBack = true;
   }
-  if (b.spinLeft || b.spinRight) Advance(b.spinProgress, b.spinLeft, b.spinRight, b.spinLeft ? -1 : 1, dt);
-  if (b.flipForward || b.flipBack) Advance(b.flipProgress, b.flipForward, b.flipBack, b.flipBack ? -1 : 1, dt);
+  if (b.spinLeft || b.spinRight)
+    Advance(b.spinProgress, b.spinLeft, b.spinRight, b.spinLeft ? -1 : 1, dt);
+  if (b.flipForward || b.flipBack)
+    Advance(b.flipProgress, b.flipForward, b.flipBack, b.flipBack ? -1 : 1, dt);
 }

@@ -26,27 +26,36 @@ struct OdeComponent {
   }
   double StageValue(int i) const {
     switch (i) {
-      case 1: return initial + 0.5 * k[0];
-      case 2: return initial + 0.75 * k[1];
-      case 3: return initial + 2.0 / 9 * k[0] + 1.0 / 3 * k[1] + 4.0 / 9 * k[2];
-      default: return initial;
+      case 1:
+        return initial + 0.5 * k[0];
+      case 2:
+        return initial + 0.75 * k[1];
+      case 3:
+        return initial + 2.0 / 9 * k[0] + 1.0 / 3 * k[1] + 4.0 / 9 * k[2];
+      default:
+        return initial;
     }
   }
   void SetStage(int i, double derivative) { k[i] = derivative * h; }
   double Final() const { return initial + 2.0 / 9 * k[0] + 1.0 / 3 * k[1] + 4.0 / 9 * k[2]; }
-  double Error() const { return std::fabs(-5.0 / 72 * k[0] + 1.0 / 12 * k[1] + 1.0 / 9 * k[2] - 1.0 / 8 * k[3]); }
+  double Error() const {
+    return std::fabs(-5.0 / 72 * k[0] + 1.0 / 12 * k[1] + 1.0 / 9 * k[2] - 1.0 / 8 * k[3]);
+  }
 };
 
 // Components 0..2 are the position, 3..5 the velocity.
 using State = std::array<OdeComponent, 6>;
 
 Vec3 Part(const State& s, int first, int stage) {
-  return {s[first].StageValue(stage), s[first + 1].StageValue(stage), s[first + 2].StageValue(stage)};
+  return {s[first].StageValue(stage), s[first + 1].StageValue(stage),
+          s[first + 2].StageValue(stage)};
 }
 
 void SetStages(State& s, int stage, const Vec3& velocity, const Vec3& force) {
-  s[0].SetStage(stage, velocity.x), s[1].SetStage(stage, velocity.y), s[2].SetStage(stage, velocity.z);
-  s[3].SetStage(stage, force.x / kMass), s[4].SetStage(stage, force.y / kMass), s[5].SetStage(stage, force.z / kMass);
+  s[0].SetStage(stage, velocity.x), s[1].SetStage(stage, velocity.y),
+      s[2].SetStage(stage, velocity.z);
+  s[3].SetStage(stage, force.x / kMass), s[4].SetStage(stage, force.y / kMass),
+      s[5].SetStage(stage, force.z / kMass);
 }
 
 double ClampStep(double h, double speed) {
@@ -84,7 +93,8 @@ Attempt TryStep(RacerBody& body, const Vec3& p0, const Vec3& v0, const Vec3& for
 }  // namespace
 
 void SolveMotion(RacerBody& body, CCharacterModel& model, double dt) {
-  double h = body.stepSize < 0 ? ClampStep(std::min(0.2 / body.velocity.Length(), dt), 0) : body.stepSize;
+  double h =
+      body.stepSize < 0 ? ClampStep(std::min(0.2 / body.velocity.Length(), dt), 0) : body.stepSize;
   double t = 0;
   Vec3 position = body.position, velocity = body.velocity, force = body.netForce;
   for (bool last = false; !last;) {
@@ -103,7 +113,8 @@ void SolveMotion(RacerBody& body, CCharacterModel& model, double dt) {
       a = TryStep(body, position, velocity, force, h);
       if (a.error <= a.tolerance || h <= 0.0100000000001) break;
       last = false;
-      double factor = rejected ? 0.5 : std::max(0.8 * std::pow(a.tolerance / a.error, 1.0 / 3), 0.5);
+      double factor =
+          rejected ? 0.5 : std::max(0.8 * std::pow(a.tolerance / a.error, 1.0 / 3), 0.5);
       rejected = true;
       h = ClampStep(factor * h, s0);
     }

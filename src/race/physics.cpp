@@ -20,7 +20,8 @@ bool raceOverRequested = false;
 
 double TiltAngle(const RacerBody& b, double speed) {
   double fade = std::min(std::max(speed - b.min_speed, 0.0) / (6 - b.min_speed), 1.0);
-  return fade * (b.braking ? 55 : 30) * b.turnFactor * std::min(std::max(b.friction, 0.0) / 0.35, 1.0);
+  return fade * (b.braking ? 55 : 30) * b.turnFactor *
+         std::min(std::max(b.friction, 0.0) / 0.35, 1.0);
 }
 
 Vec3 ContactForce(RacerBody& b, const Vec3& v) {
@@ -86,17 +87,24 @@ Vec3 PaddleForce(RacerBody& b, double speed) {
   if (b.paddling && now - b.paddleStartTime >= 0.4) b.paddling = false;
   if (!b.paddling) return {};
   if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -49.050000000000004});
-  double m = 122.5 * (16.666666666666668 - speed) / 16.666666666666668 * std::min(b.friction / 0.35, 1.0);
+  double m =
+      122.5 * (16.666666666666668 - speed) / 16.666666666666668 * std::min(b.friction / 0.35, 1.0);
   m = std::min(m, 122.5);
   return b.dragDirection * -m;
 }
 
 }  // namespace
 
-bool RaceOverRequested() { return raceOverRequested; }
-void ClearRaceOverRequest() { raceOverRequested = false; }
+bool RaceOverRequested() {
+  return raceOverRequested;
+}
+void ClearRaceOverRequest() {
+  raceOverRequested = false;
+}
 
-void InitRacerBody(RacerBody& body) { body = RacerBody{}; }
+void InitRacerBody(RacerBody& body) {
+  body = RacerBody{};
+}
 
 double DragCoefficientLog(double L) {
   static constexpr double k[] = {2.25, 1.35, 0.6, 0.0, -0.35, -0.45, -0.33, -0.9};  // L = -1 .. 6
@@ -175,11 +183,13 @@ void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, doubl
     axis = Normalized(v - down * Dot(down, v));
     forward = Normalized(v - n * Dot(n, v));
   }
-  Vec3 tiltedDown = TransformDirection(Mat4::RotationAboutAxis(axis, (b.braking ? 55 : 30) * b.turnFactor), down);
+  Vec3 tiltedDown =
+      TransformDirection(Mat4::RotationAboutAxis(axis, (b.braking ? 55 : 30) * b.turnFactor), down);
   Vec3 side = Cross(forward, tiltedDown);
   Mat4 frame;
   const Vec3 rows[3] = {side, forward, tiltedDown};
-  for (int r = 0; r < 3; ++r) frame.m[r][0] = rows[r].x, frame.m[r][1] = rows[r].y, frame.m[r][2] = rows[r].z;
+  for (int r = 0; r < 3; ++r)
+    frame.m[r][0] = rows[r].x, frame.m[r][1] = rows[r].y, frame.m[r][2] = rows[r].z;
   Quat target = Quat::FromMatrix(frame);
   if (!b.orientationInitialised) {
     b.orientation = target;
@@ -190,7 +200,8 @@ void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, doubl
   b.forwardAxis = Quat::Rotate(b.orientation, {0, 1, 0});
   b.upAxis = Quat::Rotate(b.orientation, {0, 0, -1});
 
-  Mat4 m = Quat::ToMatrix(b.orientation) * Mat4::RotationAboutAxis(b.forwardAxis, b.spinProgress * 360);
+  Mat4 m =
+      Quat::ToMatrix(b.orientation) * Mat4::RotationAboutAxis(b.forwardAxis, b.spinProgress * 360);
   m = m * Mat4::RotationAboutAxis({m.m[0][0], m.m[0][1], m.m[0][2]}, b.flipProgress * 360);
   Mat4 inverse;  // a rotation: the transpose
   for (int i = 0; i < 3; ++i) {
@@ -201,7 +212,8 @@ void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, doubl
 
 void PlaceAtStart(RacerBody& b) {
   Vec3 n = GetSurfaceNormal(b.position.x, b.position.z);
-  b.velocity = TransformDirection(Mat4::AxisRotation(-RIGHT_ANGLE * RAD_TO_DEG, 'x'), n) * kStartSpeed;
+  b.velocity =
+      TransformDirection(Mat4::AxisRotation(-RIGHT_ANGLE * RAD_TO_DEG, 'x'), n) * kStartSpeed;
   b.paddling = b.braking = b.jumping = b.charging = false;
   b.turnFactor = b.turnAnimation = b.jumpAmount = 0;
   b.position.y = GetElevation(b.position.x, b.position.z);
@@ -209,7 +221,8 @@ void PlaceAtStart(RacerBody& b) {
   b.netForce = {};
   b.pathLength = 0;
   b.spinProgress = b.flipProgress = 0;
-  b.orientationInitialised = b.flipForward = b.flipBack = b.airborne = b.spinLeft = b.spinRight = false;
+  b.orientationInitialised = b.flipForward = b.flipBack = b.airborne = b.spinLeft = b.spinRight =
+      false;
   b.forwardAxis = b.velocity;
   b.upAxis = n;
   b.stepSize = -1;

@@ -13,7 +13,8 @@ void StepSimulation(RacerBody& body, CCharacterModel& model, double dt);
 Vec3 NetForce(RacerBody& body, const Vec3& p, const Vec3& v);
 void ClampSpeed(RacerBody& body);
 void ConfineToCourse(RacerBody& body, CCharacterModel& model, double speed);
-void AlignOrientation(CCharacterModel& model, RacerBody& body, const Vec3& n, double dist, double dt);
+void AlignOrientation(CCharacterModel& model, RacerBody& body, const Vec3& n, double dist,
+                      double dt);
 // log10 of the air drag coefficient for log10 of the Reynolds number.
 double DragCoefficientLog(double reynoldsLog);
 

@@ -5,11 +5,11 @@
 #include "math/vec_math.h"
 
 struct RacerBody {
-  Vec3 surfaceNormal;       // at the last force evaluation
-  Vec3 tiltedNormal;        // direction of the contact force
+  Vec3 surfaceNormal;  // at the last force evaluation
+  Vec3 tiltedNormal;   // direction of the contact force
   Vec3 evalPosition, evalVelocity;
-  Vec3 dragDirection;       // unit, opposite to the evaluated velocity
-  double friction = 0;      // terrain friction coefficient there
+  Vec3 dragDirection;           // unit, opposite to the evaluated velocity
+  double friction = 0;          // terrain friction coefficient there
   double compressionDepth = 0;  // metres the rider may sink in before the snow pushes back
   double surfaceDistance = 0;   // signed, positive above the terrain
   double intrusion = 0;

@@ -63,7 +63,9 @@ bool CTexture::LoadFile(const std::string& path) {
   pixels = std::move(decoded);
   if (id != 0) DeleteTexture(id);
   id = CreateTexture(width, height, pixels.data());
-  return id != 0;
+  // Headless tools run without a GL context: the picture is decoded and kept, and there is
+  // nothing to upload it to.
+  return id != 0 || !GraphicsReady();
 }
 
 bool LoadTextureList() {

@@ -6,6 +6,10 @@ WindState wind;
 
 }  // namespace
 
-const WindState& CurrentWind() { return wind; }
+const WindState& CurrentWind() {
+  return wind;
+}
 
-void SetWind(const WindState& w) { wind = w; }
+void SetWind(const WindState& w) {
+  wind = w;
+}

@@ -25,6 +25,7 @@ struct Tool {
 void WriteCommonTextures(const Tool& tool);
 void WriteTerrains(const Tool& tool);
 void WriteObjects(const Tool& tool);
+void WriteCharacters(const Tool& tool);
 void WriteEnvironments(const Tool& tool);
 void WriteCourses(const Tool& tool);
 void WriteContactSheet(const Tool& tool, const std::string& path);

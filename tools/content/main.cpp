@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   tool.CopySource("textures/textures.lst", "textures/textures.lst");
   WriteTerrains(tool);
   WriteObjects(tool);
+  WriteCharacters(tool);
   WriteEnvironments(tool);
   WriteCourses(tool);
   if (!sheet.empty()) WriteContactSheet(tool, sheet);

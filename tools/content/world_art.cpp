@@ -136,3 +136,23 @@ void WriteObjects(const Tool& tool) {
   Objects(tool);
   tool.CopySource("objects/object_types.lst", "objects/object_types.lst");
 }
+
+void WriteCharacters(const Tool& tool) {
+  tool.CopySource("char/characters.lst", "char/characters.lst");
+  for (const char* file : {"shape.lst", "start.lst", "finish.lst", "wonrace.lst", "lostrace.lst"}) {
+    tool.CopySource(std::string("char/skerry/") + file, std::string("char/skerry/") + file);
+  }
+  // A portrait of Skerry for the character chooser.
+  Canvas c(128, 128);
+  c.FillEllipse(64, 84, 40, 40, Hex(0x17171C));
+  c.FillEllipse(64, 92, 28, 30, Hex(0xF5F5F7));
+  c.FillCircle(64, 44, 30, Hex(0x17171C));
+  c.FillEllipse(64, 48, 22, 20, Hex(0xDCDEE6));
+  c.FillPolygon({{64, 40}, {92, 52}, {64, 62}}, Hex(0xEB4A1F));
+  c.FillPolygon({{64, 50}, {92, 52}, {64, 62}}, Hex(0xFF8A2A));
+  c.FillCircle(54, 42, 4, Hex(0x0A0A0C));
+  c.FillCircle(55, 41, 1.3f, Rgba{1, 1, 1, 1});
+  c.FillEllipse(48, 124, 12, 4, Hex(0xFF7A1F));
+  c.FillEllipse(80, 124, 12, 4, Hex(0xFF7A1F));
+  tool.Save(c, "char/skerry/preview.png");
+}

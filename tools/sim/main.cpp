@@ -1,0 +1,24 @@
+// glissade-sim: a real race without a window, for tests, tuning and replays.
+//
+//   glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]
+//                [--input FILE] [--mirrored] [--character DIR]
+#include <cstdio>
+#include <iostream>
+
+#include "data/message_log.h"
+#include "race_runner.h"
+
+int main(int argc, char** argv) {
+  SetMessageOutput(stderr);  // standard output carries the race
+  RunnerOptions options;
+  std::string error;
+  if (!ParseRunnerArgs(argc, argv, options, error)) {
+    std::cerr
+        << "glissade-sim: " << error << "\n"
+        << "usage: glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]\n"
+        << "                    [--input FILE] [--mirrored] [--character DIR]\n";
+    return 2;
+  }
+  std::ios::sync_with_stdio(false);
+  return RunRace(options, std::cout, std::cerr);
+}

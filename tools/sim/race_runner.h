@@ -1,0 +1,34 @@
+// The headless race runner behind glissade-sim: loads a course and a character, then
+// drives the simulation frame by frame from a script of held controls.
+#pragma once
+
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "race/controls.h"
+
+struct RunnerOptions {
+  std::string dataDir;
+  std::string course;  // GROUP/DIR
+  long frames = 3600;
+  double dt = 1.0 / 60;
+  std::string inputFile;  // empty: no input
+  bool mirrored = false;
+  std::string character;  // folder of the character; empty: the first one
+};
+
+// Held controls by the frame they start at. CONTROLS is a string over L R P B J T (left,
+// right, paddle, brake, jump, trick) or "-" for none.
+using ControlScript = std::map<long, std::string>;
+
+// Parses "FRAME CONTROLS" lines (frames ascending; '#' lines and empty lines skipped).
+// False with `error` naming the line when a line is malformed.
+bool ParseControlScript(const std::string& text, ControlScript& script, std::string& error);
+// Sets the held flags of `controls` from a CONTROLS string.
+void ApplyControlString(const std::string& held, RacingControls& controls);
+
+// Parses the command line; false with `error` set when it cannot be understood.
+bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& options, std::string& error);
+// Runs the race and writes the CSV lines; returns the process exit status.
+int RunRace(const RunnerOptions& options, std::ostream& out, std::ostream& err);
