@@ -65,6 +65,7 @@ TriangleHit FindTriangle(double x, double z) {
 
 double GetElevation(double x, double z) {
   const auto& grid = g_course.grid;
+  if (grid.empty()) return 0;  // no course loaded: a level plane at 0
   TriangleHit t = FindTriangle(x, z);
   return t.weight[0] * grid[t.corner[0]].elevation + t.weight[1] * grid[t.corner[1]].elevation +
          t.weight[2] * grid[t.corner[2]].elevation;
@@ -72,6 +73,7 @@ double GetElevation(double x, double z) {
 
 Vec3 GetSurfaceNormal(double x, double z) {
   const CourseWorld& w = g_course;
+  if (w.grid.empty()) return {0, 1, 0};
   TriangleHit t = FindTriangle(x, z);
   Vec3 smooth;
   for (int i = 0; i < 3; ++i) smooth += w.grid[t.corner[i]].normal * t.weight[i];
@@ -89,7 +91,7 @@ Vec3 GetSurfaceNormal(double x, double z) {
 
 void GetTerrainWeights(double x, double z, std::vector<double>& weights) {
   const auto& types = TerrainTypes();
-  if (types.empty()) return;
+  if (types.empty() || g_course.grid.empty()) return;
   weights.assign(types.size(), 0.0);
   TriangleHit t = FindTriangle(x, z);
   for (int i = 0; i < 3; ++i) weights[g_course.grid[t.corner[i]].terrain] += t.weight[i];

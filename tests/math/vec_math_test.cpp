@@ -68,13 +68,10 @@ TEST(Mat4Math, ProductsApplyTheLeftFactorFirst) {
 
 TEST(QuatMath, MatrixAndRotationAgreeBothWays) {
   const Quat quats[] = {
-      {0, 0, 0, 1},
-      {std::sin(0.3), 0, 0, std::cos(0.3)},
+      {0, 0, 0, 1},         {std::sin(0.3), 0, 0, std::cos(0.3)},
       {0, 1, 0, 0},  // 180 degrees: trace below zero
-      {0, 0, 1, 0},
-      {1, 0, 0, 0},
-      {0.5, 0.5, 0.5, 0.5},
-      {-0.1, 0.7, 0.1, 0.7},
+      {0, 0, 1, 0},         {1, 0, 0, 0},
+      {0.5, 0.5, 0.5, 0.5}, {-0.1, 0.7, 0.1, 0.7},
   };
   const Vec3 v(0.3, -1.2, 2.0);
   for (Quat q : quats) {

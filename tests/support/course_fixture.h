@@ -42,8 +42,14 @@ class CourseFixture {
     std::string folder = "courses/default/" + dir + "/";
     data.Write(folder + "course.dim", dim);
     WriteImage(folder + "elev.png", nx, ny, elev);
-    WriteImage(folder + "terrain.png", nx, ny, terrain ? terrain : [](int, int) { return Pixel{255, 255, 255}; });
-    WriteImage(folder + "trees.png", nx, ny, trees ? trees : [](int, int) { return Pixel{0, 0, 0}; });
+    WriteImage(
+        folder + "terrain.png", nx, ny, terrain ? terrain : [](int, int) {
+          return Pixel{255, 255, 255};
+        });
+    WriteImage(
+        folder + "trees.png", nx, ny, trees ? trees : [](int, int) {
+          return Pixel{0, 0, 0};
+        });
     courses += "*[name]" + dir + "[dir]" + dir + "\n";
     data.Write("courses/default/courses.lst", courses);
   }

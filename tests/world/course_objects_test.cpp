@@ -36,10 +36,11 @@ class ObjectsTest : public ::testing::Test {
 TEST(TreePixels, ClassifyByColourRules) {
   struct Case {
     int r, g, b, type;
-  } cases[] = {{0, 0, 255, 0},     {194, 40, 40, 1},  {128, 128, 0, 2},   {255, 255, 0, 3},
-               {255, 128, 255, 4}, {255, 255, 255, 5}, {255, 96, 0, 6},   {255, 0, 0, -1},
+  } cases[] = {{0, 0, 255, 0},     {194, 40, 40, 1},   {128, 128, 0, 2},    {255, 255, 0, 3},
+               {255, 128, 255, 4}, {255, 255, 255, 5}, {255, 96, 0, 6},     {255, 0, 0, -1},
                {0, 255, 0, 7},     {0, 0, 0, -1},      {100, 100, 100, -1}, {140, 50, 210, 0}};
-  for (const auto& c : cases) EXPECT_EQ(ClassifyTreePixel(c.r, c.g, c.b), c.type) << c.r << "," << c.g << "," << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassifyTreePixel(c.r, c.g, c.b), c.type) << c.r << "," << c.g << "," << c.b;
 }
 
 TEST(TreePixels, RandomSizesStayInTheirRanges) {
@@ -54,12 +55,14 @@ TEST(TreePixels, RandomSizesStayInTheirRanges) {
 
 TEST_F(ObjectsTest, GeneratedObjectsAreWrittenAndReadBackAlike) {
   // Image column/row (from the top) -> type: a tree, a herring, a random pine.
-  fx_.AddCourse("woods", 5, 5, kDim, [](int, int) { return Grey(127); }, nullptr, [](int x, int y) {
-    if (x == 1 && y == 1) return Pixel{255, 255, 0};
-    if (x == 3 && y == 2) return Pixel{0, 0, 255};
-    if (x == 4 && y == 4) return Pixel{255, 255, 255};
-    return Pixel{0, 0, 0};
-  });
+  fx_.AddCourse(
+      "woods", 5, 5, kDim, [](int, int) { return Grey(127); }, nullptr,
+      [](int x, int y) {
+        if (x == 1 && y == 1) return Pixel{255, 255, 0};
+        if (x == 3 && y == 2) return Pixel{0, 0, 255};
+        if (x == 4 && y == 4) return Pixel{255, 255, 255};
+        return Pixel{0, 0, 0};
+      });
   ASSERT_TRUE(Load("woods"));
   ASSERT_EQ(g_course.trees.size(), 2u);
   ASSERT_EQ(g_course.items.size(), 1u);

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* kDim = "*[width]20[length]40[play_width]18[play_length]35[angle]10[scale]10[startx]10[starty]2\n";
+const char* kDim =
+    "*[width]20[length]40[play_width]18[play_length]35[angle]10[scale]10[startx]10[starty]2\n";
 
 bool Logged(const std::string& text) {
   for (const auto& line : MessageLog()) {
@@ -38,8 +39,11 @@ class CourseTest : public ::testing::Test {
   }
   // A bumpy course: every picture value differs.
   void AddBumpy(const std::string& dir, int nx = 9, int ny = 17) {
-    fx_.AddCourse(dir, nx, ny, kDim, [](int x, int y) { return Grey((x * 37 + y * 91) % 256); },
-                  [](int x, int y) { return (x + y) % 3 == 0 ? Pixel{0, 0, 255} : Pixel{255, 255, 255}; });
+    fx_.AddCourse(
+        dir, nx, ny, kDim, [](int x, int y) { return Grey((x * 37 + y * 91) % 256); },
+        [](int x, int y) {
+          return (x + y) % 3 == 0 ? Pixel{0, 0, 255} : Pixel{255, 255, 255};
+        });
   }
 
   CourseFixture fx_;
@@ -47,11 +51,13 @@ class CourseTest : public ::testing::Test {
 };
 
 TEST_F(CourseTest, ElevationFallsWithTheSlopeOverNyRows) {
-  fx_.AddCourse("flat", 3, 3, "*[width]20[length]1000[angle]10[scale]10\n", [](int, int) { return Grey(127); });
+  fx_.AddCourse("flat", 3, 3, "*[width]20[length]1000[angle]10[scale]10\n",
+                [](int, int) { return Grey(127); });
   ASSERT_TRUE(Load("flat"));
   const double drop = 1000 * std::tan(10 * DEG_TO_RAD);
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(g_course.grid[r * 3 + c].elevation, -r / 3.0 * drop, 1e-9);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(g_course.grid[r * 3 + c].elevation, -r / 3.0 * drop, 1e-9);
   }
 }
 
@@ -80,7 +86,8 @@ TEST_F(CourseTest, EveryGridPointAnswersItsOwnElevationAndNormalsAreUnit) {
 }
 
 TEST_F(CourseTest, QueriesOnAFlatCourse) {
-  fx_.AddCourse("level", 5, 5, "*[width]20[length]40[angle]0[scale]10\n", [](int, int) { return Grey(127); });
+  fx_.AddCourse("level", 5, 5, "*[width]20[length]40[angle]0[scale]10\n",
+                [](int, int) { return Grey(127); });
   ASSERT_TRUE(Load("level"));
   for (double x : {0.0, 3.3, 12.5, 20.0}) {
     for (double z : {0.0, -7.1, -40.0}) {
@@ -98,11 +105,13 @@ TEST_F(CourseTest, QueriesOnAFlatCourse) {
 }
 
 TEST_F(CourseTest, TerrainColoursMatchTheFirstCloseType) {
-  fx_.data.Write("terrains/terrains.lst",
-                 "*[col]120 120 120[texture]a.png\n*[col]100 100 100[texture]b.png\n*[col]0 0 255\n");
+  fx_.data.Write(
+      "terrains/terrains.lst",
+      "*[col]120 120 120[texture]a.png\n*[col]100 100 100[texture]b.png\n*[col]0 0 255\n");
   const Pixel pixels[] = {Grey(100), Grey(150), {10, 20, 240}};
-  fx_.AddCourse("mix", 3, 2, kDim, [](int, int) { return Grey(127); },
-                [&](int x, int) { return pixels[2 - x]; });  // grid column c reads image column 2-c
+  fx_.AddCourse(
+      "mix", 3, 2, kDim, [](int, int) { return Grey(127); },
+      [&](int x, int) { return pixels[2 - x]; });  // grid column c reads image column 2-c
   ASSERT_TRUE(Load("mix"));
   EXPECT_EQ(g_course.grid[0].terrain, 0);  // 20 away from type 0: under 30
   EXPECT_EQ(g_course.grid[1].terrain, 0);  // matches nothing
@@ -145,9 +154,11 @@ TEST_F(CourseTest, BrokenCoursesAreRejectedWithAMessage) {
       {"narrow", 1, 10, kDim, "could not load course elev map"},
       {"short", 10, 1, kDim, "could not load course elev map"},
       {"nowidth", 4, 4, "*[width]0[length]40\n",
-       "course nowidth has no usable size in course.dim (width, length, play_width and play_length must be positive)"},
+       "course nowidth has no usable size in course.dim (width, length, play_width and play_length "
+       "must be positive)"},
       {"negative", 4, 4, "*[width]20[length]40[play_length]-5\n",
-       "course negative has no usable size in course.dim (width, length, play_width and play_length must be positive)"},
+       "course negative has no usable size in course.dim (width, length, play_width and "
+       "play_length must be positive)"},
   };
   for (const auto& c : cases) {
     ClearMessageLog();
@@ -159,22 +170,27 @@ TEST_F(CourseTest, BrokenCoursesAreRejectedWithAMessage) {
 
 TEST_F(CourseTest, PicturesOfAnotherSizeAreReadInsideTheirBounds) {
   fx_.AddCourse("odd", 6, 6, kDim, [](int, int) { return Grey(127); });
-  fx_.WriteImage("courses/default/odd/terrain.png", 2, 3, [](int, int) { return Pixel{0, 0, 255}; });
-  fx_.WriteImage("courses/default/odd/trees.png", 2, 2, [](int, int) { return Pixel{255, 255, 0}; });
+  fx_.WriteImage("courses/default/odd/terrain.png", 2, 3, [](int, int) {
+    return Pixel{0, 0, 255};
+  });
+  fx_.WriteImage("courses/default/odd/trees.png", 2, 2, [](int, int) {
+    return Pixel{255, 255, 0};
+  });
   ASSERT_TRUE(Load("odd"));
   EXPECT_TRUE(Logged("wrong terrain size"));
-  EXPECT_EQ(g_course.grid[5].terrain, 1);      // image column 0 exists
-  EXPECT_EQ(g_course.grid[0].terrain, 0);      // image column 5 does not: unmatched
+  EXPECT_EQ(g_course.grid[5].terrain, 1);  // image column 0 exists
+  EXPECT_EQ(g_course.grid[0].terrain, 0);  // image column 5 does not: unmatched
   EXPECT_EQ(g_course.grid[5 * 6 + 5].terrain, 0);
   EXPECT_EQ(g_course.trees.size(), 4u);
 }
 
 TEST_F(CourseTest, CatalogueReadsDimensionsTextsAndFallbacks) {
-  fx_.AddCourse("described", 3, 3,
-                "*[author]Mira[width]30[length]300[env]alp[theme]calm[use_keyframe]1[finish_brake]15\n"
-                "*[desc]A long and gentle run through the spruce woods down to the lake shore, "
-                "with room to learn.[name-de_DE]Sanfte Abfahrt\n",
-                [](int, int) { return Grey(127); });
+  fx_.AddCourse(
+      "described", 3, 3,
+      "*[author]Mira[width]30[length]300[env]alp[theme]calm[use_keyframe]1[finish_brake]15\n"
+      "*[desc]A long and gentle run through the spruce woods down to the lake shore, "
+      "with room to learn.[name-de_DE]Sanfte Abfahrt\n",
+      [](int, int) { return Grey(127); });
   fx_.AddCourse("plain", 3, 3, "*[env]nowhere\n", [](int, int) { return Grey(127); });
   fx_.data.Write("courses/groups.lst", "*[dir]default\n*[dir]empty\n");
   g_settings.language = 0;

@@ -151,6 +151,7 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
   const CourseEntry* course = FindCourse(o.course, error);
   CCharacterModel model;
   ResetGameContext();
+  g_course = CourseWorld{};  // a fresh load, whatever ran before in this process
   g_context.course_settings.mirrored = o.mirrored;
   if (course == nullptr || !LoadCourse(*course, g_context.course_settings) ||
       !LoadCharacter(o.character, model, error)) {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "character/character_model.h"
+#include "character/keyframe.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+bool SameMatrix(const Mat4& a, const Mat4& b, double tol = 1e-12) {
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      if (std::fabs(a.m[i][j] - b.m[i][j]) > tol) return false;
+    }
+  }
+  return true;
+}
+
+bool Logged(const std::string& text) {
+  for (const auto& line : MessageLog()) {
+    if (line == text) return true;
+  }
+  return false;
+}
+
+class ShapeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_settings = CSettings{};
+    ClearMessageLog();
+  }
+  bool Load(const std::string& text) {
+    dir_.Write("shape.lst", text);
+    return model_.LoadShape(dir_.Path(), "shape.lst");
+  }
+  TempDir dir_;
+  CCharacterModel model_;
+};
+
+TEST_F(ShapeTest, StepsApplyInTheOrderGiven) {
+  ASSERT_TRUE(Load("*[node]1[par]0[order]021[rot]30 60 90\n*[node]2[par]0[order]9[rot]0 0 45\n"));
+  Mat4 expected = Mat4::AxisRotation(30, 'x') * Mat4::AxisRotation(60, 'y');  // y first, then x
+  EXPECT_TRUE(SameMatrix(model_.Node(1)->transform, expected));
+  EXPECT_TRUE(
+      SameMatrix(model_.Node(1)->transform * model_.Node(1)->inverse, Mat4::Identity(), 1e-12));
+  EXPECT_TRUE(SameMatrix(model_.Node(2)->transform, Mat4::AxisRotation(45, 'y')));
+}
+
+TEST_F(ShapeTest, SpheresAndTheirDivisions) {
+  g_settings.kovo_sphere_divisions = 6;
+  ASSERT_TRUE(
+      Load("*[material]1[mat]red[diff]1 0 0\n"
+           "*[node]1[par]0[vis]1[mat]red[shad]1[order]5\n"
+           "*[node]2[par]1[vis]50[order]5\n"
+           "*[node]3[par]0[vis]0[order]05[trans]1 0 0\n"
+           "*[node]4[par]3[vis]-1[joint]tail[mat]none[order]5\n"));
+  EXPECT_EQ(model_.Node(1)->divisions, 3);  // 0.6 rounds to 1, then at least 3
+  EXPECT_EQ(model_.Node(2)->divisions, 16);
+  EXPECT_TRUE(model_.Node(1)->visible);
+  EXPECT_EQ(model_.Node(1)->material->diffuse, (Color4{255, 0, 0, 255}));
+  EXPECT_FALSE(model_.Node(3)->visible);
+  EXPECT_EQ(model_.Node(4)->material, nullptr);
+  EXPECT_EQ(model_.JointNode("tail"), 4);
+  EXPECT_EQ(model_.Node(0)->firstChildId, 1);
+  EXPECT_EQ(model_.Node(1)->nextSiblingId, 3);
+}
+
+TEST_F(ShapeTest, BadNodeLinesAreRejectedWithAMessage) {
+  ASSERT_TRUE(Load(
+      "*[node]1[par]7[order]5[vis]1\n*[node]300[par]0\n*[par]0[vis]1[order]5\n*[node]2[par]0\n"));
+  EXPECT_TRUE(Logged("wrong parent node"));
+  EXPECT_TRUE(Logged("wrong node id 300 in the character shape (ids are 0..255, each once)"));
+  EXPECT_TRUE(Logged("wrong node id -1 in the character shape (ids are 0..255, each once)"));
+  EXPECT_EQ(model_.NodeCount(), 2);
+  EXPECT_FALSE(model_.NodeShift(1, {1, 0, 0}));
+  EXPECT_FALSE(model_.LoadShape(dir_.Path(), "missing.lst"));
+  EXPECT_TRUE(Logged("could not load charactermissing.lst"));
+  EXPECT_EQ(model_.NodeCount(), 1);
+}
+
+class KeyframeTest : public ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    ASSERT_TRUE(
+        Load("*[node]1[par]0[joint]neck\n*[node]2[par]1[joint]head\n*[node]3[par]0[joint]left_hip\n"
+             "*[node]4[par]0[joint]left_knee\n*[node]5[par]0[joint]left_ankle\n"));
+  }
+  double AngleAbout(int id, char axis) {
+    const Mat4& m = model_.Node(id)->transform;
+    int a = axis == 'x' ? 1 : 0, b = axis == 'x' ? 2 : axis == 'y' ? 2 : 1;
+    return std::atan2(axis == 'y' ? -m.m[a][b] : m.m[a][b], m.m[a][a]) * RAD_TO_DEG;
+  }
+};
+
+TEST_F(KeyframeTest, FramesBlendOverTheirDurations) {
+  dir_.Write("anim.lst", "*[time]0.5[neck]0\n*[time]0.5[neck]40[pos]2 0 0\n*[time]0[neck]0\n");
+  KeyframeAnim anim;
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "anim.lst"));
+  StartKeyframes(anim, 0, {0, 0, 0}, model_);
+  Vec3 position;
+  UpdateKeyframes(anim, 0.25, model_, position);
+  EXPECT_NEAR(AngleAbout(1, 'z'), 20, 1e-9);
+  EXPECT_NEAR(position.x, 1, 1e-9);
+  UpdateKeyframes(anim, 0.25, model_, position);  // frame 1 begins
+  UpdateKeyframes(anim, 0.25, model_, position);
+  EXPECT_NEAR(AngleAbout(1, 'z'), 20, 1e-9);
+  EXPECT_TRUE(anim.active);
+  UpdateKeyframes(anim, 0.3, model_, position);  // past the last frame
+  EXPECT_FALSE(anim.active);
+}
+
+TEST_F(KeyframeTest, AZeroDurationSkipsAndOneLineStopsAtOnce) {
+  dir_.Write("skip.lst", "*[time]0[neck]10\n*[time]1[neck]30\n*[time]0[neck]50\n");
+  KeyframeAnim anim;
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "skip.lst"));
+  StartKeyframes(anim, 0, {}, model_);
+  Vec3 p;
+  UpdateKeyframes(anim, 0.01, model_, p);
+  EXPECT_EQ(anim.frame, 1);
+  dir_.Write("one.lst", "*[time]1[neck]10\n");
+  KeyframeAnim one;
+  ASSERT_TRUE(LoadKeyframes(one, dir_.Path(), "one.lst"));
+  StartKeyframes(one, 0, {}, model_);
+  UpdateKeyframes(one, 0.01, model_, p);
+  EXPECT_FALSE(one.active);
+}
+
+TEST_F(KeyframeTest, TheSameFileIsReadOnce) {
+  dir_.Write("a.lst", "*[time]1\n*[time]1\n");
+  KeyframeAnim anim;
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "a.lst"));
+  dir_.Write("a.lst", "*[time]1\n*[time]1\n*[time]1\n");
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "a.lst"));
+  EXPECT_EQ(anim.frames.size(), 2u);
+  EXPECT_FALSE(LoadKeyframes(anim, dir_.Path(), "gone.lst"));
+  EXPECT_FALSE(anim.loaded);
+}
+
+TEST_F(KeyframeTest, RestingRacingPose) {
+  RacingPose(model_, false, {0, 0, 0}, 0, 0, 0, 0);
+  EXPECT_NEAR(AngleAbout(3, 'z'), -20, 1e-9);
+  EXPECT_NEAR(AngleAbout(4, 'z'), -10, 1e-9);
+  EXPECT_NEAR(AngleAbout(5, 'z'), -20, 1e-9);
+  EXPECT_NEAR(AngleAbout(1, 'z'), -50, 1e-9);
+  EXPECT_NEAR(AngleAbout(2, 'z'), -30, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Whole races driven by the headless runner on small fixture courses.
+#include "race_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <sstream>
+
+#include "support/race_fixture.h"
+
+namespace {
+
+class RaceRunnerTest : public ::testing::Test {
+ protected:
+  std::vector<SimLine> Race(const std::string& course, long frames, const std::string& script = "",
+                            int* status = nullptr) {
+    RunnerOptions o;
+    o.dataDir = fx_.data.Path();
+    o.course = "default/" + course;
+    o.frames = frames;
+    if (!script.empty()) o.inputFile = fx_.data.Write("input.txt", script);
+    std::ostringstream out, err;
+    int rc = RunRace(o, out, err);
+    if (status != nullptr) *status = rc;
+    EXPECT_EQ(rc, 0) << err.str();
+    return ParseSimOutput(out.str());
+  }
+  RaceFixture fx_;
+};
+
+TEST_F(RaceRunnerTest, APlainSlopeAcceleratesFromTheStartSpeed) {
+  fx_.AddSlope("plain");
+  auto run = Race("plain", 600);
+  ASSERT_EQ(run.size(), 600u);
+  EXPECT_NEAR(run[0].speed, 3, 0.3);
+  double lowest = 1e9;
+  for (const auto& l : run) lowest = std::min(lowest, l.speed);
+  EXPECT_GE(lowest, 1.4);
+  EXPECT_GT(run.back().speed, 10);
+  EXPECT_LT(run.back().z, -80);
+  EXPECT_NEAR(run.back().x, 15, 0.5);  // no input: straight down
+  EXPECT_NEAR(run.back().time, 10, 1e-3);
+}
+
+TEST_F(RaceRunnerTest, BrakingSlowsAndSteeringTurns) {
+  fx_.AddSlope("plain");
+  auto free = Race("plain", 400);
+  auto braked = Race("plain", 400, "200 B\n");
+  auto left = Race("plain", 400, "100 L\n");
+  EXPECT_LT(braked.back().speed, free.back().speed - 2);
+  EXPECT_EQ(braked[199].speed, free[199].speed);  // identical until the brake
+  EXPECT_GT(std::fabs(left.back().x - 15), 1);
+}
+
+TEST_F(RaceRunnerTest, FrictionlessIceCannotSteer) {
+  fx_.AddSlope(
+      "ice", 380, false, [](int, int) { return Grey(127); },
+      [](int, int) {
+        return Pixel{0, 0, 255};
+      });
+  auto straight = Race("ice", 300);
+  auto turning = Race("ice", 300, "0 L\n");
+  EXPECT_NEAR(turning.back().x, straight.back().x, 1e-6);
+}
+
+TEST_F(RaceRunnerTest, ARampThrowsTheRiderIntoTheAir) {
+  // A 2 m ramp across the course at 60..72 m, dropping straight back down.
+  fx_.AddSlope("ramp", 380, false,
+               [](int, int y) { return Grey(y >= 60 && y <= 72 ? 127 + (y - 60) * 4 : 127); });
+  auto run = Race("ramp", 900);
+  auto it = std::find_if(run.begin(), run.end(),
+                         [](const SimLine& l) { return l.z < -74 && l.airborne; });
+  ASSERT_NE(it, run.end());
+  int airborneFrames = 0;
+  for (const auto& l : run) airborneFrames += l.z < -70 && l.z > -100 && l.airborne;
+  EXPECT_GT(airborneFrames, 10);
+}
+
+TEST_F(RaceRunnerTest, HerringAreCountedOnceEach) {
+  for (int row : {30, 60, 90, 120}) fx_.AddItem("herring", 15, row);
+  fx_.AddItem("herring", 3, 100);  // off the line: never reached
+  fx_.AddSlope("fish");
+  auto run = Race("fish", 900);
+  EXPECT_EQ(run.back().herring, 4);
+  int steps = 0;
+  for (std::size_t i = 1; i < run.size(); ++i) steps += run[i].herring != run[i - 1].herring;
+  EXPECT_EQ(steps, 4);
+}
+
+TEST_F(RaceRunnerTest, ATreeInTheWayStopsAndDeflects) {
+  fx_.AddSlope("open");
+  fx_.AddItem("tree", 16, 40, 3, 2.5);  // just right of the line the rider takes
+  fx_.AddSlope("tree");
+  auto hit = Race("tree", 600);
+  auto clear = Race("open", 600);
+  auto at = [](const std::vector<SimLine>& run, double z) {
+    auto it = std::find_if(run.begin(), run.end(), [&](const SimLine& l) { return l.z < z; });
+    EXPECT_NE(it, run.end()) << "the rider never passed " << z;
+    return it == run.end() ? SimLine{} : *it;
+  };
+  EXPECT_LT(at(hit, -42).speed, at(clear, -42).speed * 0.9);
+  EXPECT_GT(std::fabs(hit.back().x - clear.back().x), 0.3);
+}
+
+TEST_F(RaceRunnerTest, TheRaceEndsAtTheFinishLineOrAfterTheRunOut) {
+  fx_.AddSlope("short", 60);
+  fx_.AddSlope("runout", 60, true);
+  auto line = Race("short", 3600);
+  ASSERT_LT(line.size(), 3600u);
+  EXPECT_LE(line.back().z, -60);
+  EXPECT_GT(line[line.size() - 2].z, -60);
+  EXPECT_EQ(line.back().finished, 0);
+
+  auto runout = Race("runout", 3600);
+  ASSERT_LT(runout.size(), 3600u);
+  EXPECT_EQ(runout.back().finished, 1);
+  EXPECT_LT(runout.back().speed, 3);
+  auto first =
+      std::find_if(runout.begin(), runout.end(), [](const SimLine& l) { return l.finished; });
+  EXPECT_LT(first->z, -60);
+  EXPECT_GT(runout.size(), static_cast<std::size_t>(first - runout.begin()) + 5);
+  EXPECT_EQ(runout.back().time, first->time);  // the clock stopped at the finish
+}
+
+TEST_F(RaceRunnerTest, TheBinaryReportsBadScriptsWithTheirLine) {
+  fx_.AddSlope("plain");
+  std::string bad = fx_.data.Write("bad.txt", "# comment\n\n0 L\n5 Q\n");
+  std::string command = std::string(GLISSADE_SIM) + " --data-dir " + fx_.data.Path() +
+                        " --course default/plain --frames 10 --input " + bad + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buf[512];
+  while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  int status = pclose(pipe);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(text.find("line 4"), std::string::npos) << text;
+
+  std::string good = std::string(GLISSADE_SIM) + " --data-dir " + fx_.data.Path() +
+                     " --course default/plain --frames 3 > " + fx_.data.File("out.csv");
+  ASSERT_EQ(std::system(good.c_str()), 0);
+  EXPECT_EQ(ParseSimOutput(fx_.data.Read("out.csv")).size(), 3u);
+}
+
+TEST(ControlScript, ParsesAndRejects) {
+  ControlScript script;
+  std::string error;
+  ASSERT_TRUE(ParseControlScript("# a\n0 LP\n\n10 -\r\n20 JT\n", script, error));
+  EXPECT_EQ(script.size(), 3u);
+  EXPECT_EQ(script[10], "-");
+  for (const char* bad : {"5\n", "x L\n", "3 LX\n", "4 L extra\n", "9 L\n3 R\n", "-1 L\n"}) {
+    ControlScript s;
+    EXPECT_FALSE(ParseControlScript(bad, s, error)) << bad;
+    EXPECT_NE(error.find("line "), std::string::npos);
+  }
+}
+
+}  // namespace
