@@ -1,0 +1,30 @@
+// The camera that follows the rider: three view modes, smoothing, the view matrix and the
+// frustum.
+#pragma once
+
+#include "race/racer_body.h"
+
+struct CameraSettings {
+  double distance = 4;  // metres from the body; grows after the finish
+  bool freezeRequested = false;
+  bool frozen = false;
+  Mat4 frozenMatrix;  // world-to-camera
+};
+
+CameraSettings& Camera();
+
+// Per frame after the physics step: computes, smooths and loads the view.
+void UpdateView(RacerBody& body, float dt);
+// Builds the camera frame from the view position, direction and up and loads the
+// world-to-camera matrix; `store` keeps a copy as the frozen view.
+void SetViewMatrix(RacerBody& body, bool store);
+// The six world-space clip planes for the current view.
+void SetupViewFrustum(const RacerBody& body);
+
+// Smoothing steps, exposed for tests: a camera orbiting `pivot`, and a camera frame.
+Vec3 InterpolateViewPosition(const Vec3& position, const Vec3& previousCamera,
+                             const Vec3& targetCamera, const Vec3& pivot, float dt, double tau,
+                             double maxElevation);
+void InterpolateViewDirection(const Vec3& targetUp, const Vec3& targetDirection, float dt,
+                              double tau, const Vec3& previousUp, const Vec3& previousDirection,
+                              Vec3& up, Vec3& direction);
