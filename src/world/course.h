@@ -13,6 +13,7 @@
 #include "math/vec_math.h"
 #include "render/texture.h"
 #include "world/course_objects.h"
+#include "world/terrain_tree.h"
 
 struct TerrainType {
   std::string texture;                      // file name in the terrains folder
@@ -91,6 +92,7 @@ struct CourseWorld {
   double finish_brake = 20;
   std::vector<TreeEntry> trees;
   std::vector<ItemEntry> items;
+  TerrainTree tree;
 };
 
 extern CourseWorld g_course;

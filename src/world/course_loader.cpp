@@ -128,7 +128,16 @@ bool ReadTerrainMap(CourseWorld& w) {
   return true;
 }
 
+// The tree is built for a camera above the start, looking down the course.
+void InitTree(CourseWorld& w) {
+  w.tree.Release();
+  Vec3 camera{w.start.x, GetElevation(w.start.x, w.start.z) + 2, w.start.z + 4};
+  w.tree.Init(w.nx, w.ny, w.width / (w.nx - 1), -w.length / (w.ny - 1), camera,
+              g_settings.course_detail_level);
+}
+
 void ReleaseCourse(CourseWorld& w) {
+  w.tree.Release();
   w.grid.clear();
   w.renderVertices.clear();
   w.trees.clear();
@@ -179,6 +188,7 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
     LoadItems(w);
   }
   settings.reloadItems = false;
+  InitTree(w);
   return true;
 }
 
@@ -213,4 +223,5 @@ void MirrorCourse() {
   }
   BuildRenderVertices(w);
   w.start.x = w.width - w.start.x;
+  InitTree(w);
 }
