@@ -1,10 +1,16 @@
 // Locations: the scenery around a course (sky, fog and light), listed in "environment.lst".
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/sp_list.h"
+#include "math/vec_math.h"
+#include "render/texture.h"
+
+using Vec4 = std::array<float, 4>;
 
 struct LocationEntry {
   std::string name;
@@ -16,3 +22,37 @@ const std::vector<LocationEntry>& Locations();
 bool LoadLocations();
 // Position of the named location, or -1.
 int LocationIndex(const std::string& name);
+
+struct LightRecord {
+  Vec4 ambient{0.45f, 0.53f, 0.75f, 1.0f};
+  Vec4 diffuse{1.0f, 0.9f, 1.0f, 1.0f};
+  Vec4 specular{0.6f, 0.6f, 0.6f, 1.0f};
+  Vec4 position{1.0f, 2.0f, 2.0f, 0.0f};  // w = 0: a directional light
+  bool enabled = true;
+};
+
+struct FogRecord {
+  bool on = true;
+  int mode = 0x2601;  // linear
+  float start = 20, end = 70, height = 0;
+  Vec4 color{0.9f, 0.9f, 1.0f, 0.0f};
+  Color4 particleColor{204, 204, 230, 0};  // the colour of snow particles
+};
+
+struct Environment {
+  int key = -1;                                // location x 100 + light of what is loaded
+  std::vector<std::unique_ptr<CTexture>> sky;  // front, left, right[, top, bottom, back]
+  FogRecord fog;
+  std::array<LightRecord, 4> lights;
+};
+
+const Environment& CurrentEnvironment();
+// Loads the sky and "light.lst" of a location and light (0 sunny, 1 cloudy, 2 evening,
+// 3 night); the same pair again reuses what is loaded.
+void LoadEnvironment(int location, int light);
+// Passes the lights to the graphics layer, and the fog.
+void ApplyLights();
+void ApplyFog();
+// The sky box around the camera, and the fog bands that hide the void beyond the course.
+void DrawSky(const Vec3& camera);
+void DrawFogBackdrop();

@@ -1,0 +1,141 @@
+#include "scene.h"
+
+#include <cstdlib>
+
+#include "character/character_model.h"
+#include "character/keyframe.h"
+#include "data/files.h"
+#include "data/settings.h"
+#include "game/game_context.h"
+#include "race/camera.h"
+#include "race/physics.h"
+#include "render/graphics.h"
+#include "render/screen_size.h"
+#include "world/course.h"
+#include "world/environment.h"
+#include "world/terrain_draw.h"
+
+namespace {
+
+CCharacterModel model;
+RacerBody body;
+int light = 0;
+
+const CourseEntry* FindCourse(const std::string& spec) {
+  std::size_t slash = spec.find('/');
+  if (slash == std::string::npos) return nullptr;
+  auto it = CourseGroups().find(spec.substr(0, slash));
+  if (it == CourseGroups().end() || !it->second.index.count(spec.substr(slash + 1))) return nullptr;
+  SetCurrentCourseGroup(it->first);
+  return &it->second.courses[it->second.index.at(spec.substr(slash + 1))];
+}
+
+void PlaceRider(double distance) {
+  InitRacerBody(body);
+  double z = std::max(g_course.start.z - distance, -g_course.length + 1);
+  body.position = {g_course.start.x, 0, z};
+  PlaceAtStart(body);
+  Plane plane = GetSurfacePlane(body.position.x, body.position.z);
+  ConfineToCourse(body, model, body.velocity.Length());
+  AlignOrientation(model, body, plane.normal, 0, 1);
+  RacingPose(model, false, {}, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--mirrored") {
+      o.mirrored = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      error = "missing value after " + a;
+      return false;
+    }
+    std::string v = argv[++i];
+    if (a == "--data-dir")
+      o.dataDir = v;
+    else if (a == "--course")
+      o.course = v;
+    else if (a == "--out")
+      o.out = v;
+    else if (a == "--light")
+      o.light = std::atoi(v.c_str());
+    else if (a == "--distance")
+      o.distance = std::atof(v.c_str());
+    else if (a == "--view")
+      o.view = std::atoi(v.c_str());
+    else if (a == "--width")
+      o.width = std::atoi(v.c_str());
+    else if (a == "--height")
+      o.height = std::atoi(v.c_str());
+    else if (a == "--detail")
+      o.detail = std::atoi(v.c_str());
+    else {
+      error = "unknown argument " + a;
+      return false;
+    }
+  }
+  if (o.dataDir.empty() || o.course.empty() || o.out.empty())
+    error = "--data-dir, --course and --out are required";
+  if (o.light < 0 || o.light > 3 || o.view < 0 || o.view > 2 || o.width < 16 || o.height < 16) {
+    error = "light 0..3, view 0..2 and a size of at least 16 x 16";
+  }
+  if (o.detail != -1 && (o.detail < 1 || o.detail > 4)) error = "--detail takes 1..4";
+  return error.empty();
+}
+
+bool PrepareScene(const SnapshotOptions& o, std::string& error) {
+  SetDataFolders(o.dataDir);
+  if (o.detail > 0) g_settings.detail_level = o.detail;
+  SetScreenSize(o.width, o.height);
+  LoadLocations();
+  LoadTerrainTypes();
+  LoadObjectTypes();
+  LoadCourseGroups();
+  const CourseEntry* course = FindCourse(o.course);
+  ResetGameContext();
+  g_context.course_settings.mirrored = o.mirrored;
+  g_context.light = light = o.light;
+  if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) {
+    error = "cannot load the course " + o.course;
+    return false;
+  }
+  LoadEnvironment(course->environment, o.light);
+  CSPList characters;
+  if (!characters.Load(g_settings.char_dir, "characters.lst") || characters.Count() == 0 ||
+      !model.LoadShape(JoinPath(g_settings.char_dir, SPGetString(characters.Line(0), "dir", "")),
+                       "shape.lst")) {
+    error = "cannot load a character";
+    return false;
+  }
+  Camera() = CameraSettings{};
+  PlaceRider(o.distance);
+  body.viewMode = o.view;
+  UpdateView(body, 1e-13f);
+  return true;
+}
+
+void MoveScene(double metres) {
+  PlaceRider(g_course.start.z - body.position.z + metres);
+  UpdateView(body, 1.0f / 60);
+}
+
+void DrawScene() {
+  using namespace gfx;
+  glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1);
+  Clear();
+  ApplyFog();
+  SetupViewFrustum(body);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(ToGlMatrix(Mat4{}).data());
+  SetViewMatrix(body, false);
+  DrawSky(body.viewPosition);
+  DrawFogBackdrop();
+  ApplyLights();
+  DrawTerrain(body.viewPosition);
+  DrawObjects(g_course, body.viewPosition);
+  model.DrawModel(light);
+}

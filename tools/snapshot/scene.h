@@ -1,0 +1,24 @@
+// One frame of a course as the racing screen shows it, rendered without a window.
+#pragma once
+
+#include <string>
+
+struct SnapshotOptions {
+  std::string dataDir, course, out;  // course: GROUP/DIR
+  int light = 0;
+  double distance = 0;  // metres down the course from the start
+  int view = 2;
+  int width = 1280, height = 720;
+  int detail = -1;  // -1: the options' detail level
+  bool mirrored = false;
+};
+
+bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error);
+
+// Loads the course, its environment and the first character, and places the rider and
+// the camera. False with a message when something cannot be loaded.
+bool PrepareScene(const SnapshotOptions& o, std::string& error);
+// Draws sky, fog bands, terrain, objects and the character into the current frame.
+void DrawScene();
+// Moves the rider `metres` further down the course and updates the camera.
+void MoveScene(double metres);
