@@ -432,13 +432,17 @@ void TerrainTree::EmitFans(const NodeCorners& cd, int free,
   // Centre 0, E 1, NE 2, N 3, NW 4, W 5, SW 6, S 7, SE 8.
   const int px[9] = {x + h, x + s, x + s, x + h, x, x, x, x + h, x + s};
   const int pz[9] = {z + h, z + h, z, z, z, z + h, z + s, z + s, z + s};
+  // Points beyond the last column or row are read from it; the triangles that this folds
+  // flat onto the border are dropped.
+  int cx[9], cz[9];
+  for (int i = 0; i < 9; ++i) cx[i] = std::min(px[i], nx_ - 1), cz[i] = std::min(pz[i], ny_ - 1);
   auto tri = [&](int a, int b) {
-    for (int i : {0, a, b}) {
-      if (px[i] > nx_ - 1 || pz[i] > ny_ - 1) return;  // beyond the grid
-    }
-    out.push_back({{static_cast<std::uint32_t>(pz[0] * nx_ + px[0]),
-                    static_cast<std::uint32_t>(pz[a] * nx_ + px[a]),
-                    static_cast<std::uint32_t>(pz[b] * nx_ + px[b])}});
+    long area = static_cast<long>(cx[a] - cx[0]) * (cz[b] - cz[0]) -
+                static_cast<long>(cz[a] - cz[0]) * (cx[b] - cx[0]);
+    if (area == 0) return;
+    out.push_back({{static_cast<std::uint32_t>(cz[0] * nx_ + cx[0]),
+                    static_cast<std::uint32_t>(cz[a] * nx_ + cx[a]),
+                    static_cast<std::uint32_t>(cz[b] * nx_ + cx[b])}});
   };
   const std::uint8_t e = cd.node->enabled;
   if (!(e & 1)) {

@@ -14,13 +14,18 @@ namespace {
 class TerrainTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fx_.data.Write("terrains/terrains.lst", "*[col]255 255 255\n*[col]0 0 255\n*[col]128 128 128\n");
+    fx_.data.Write("terrains/terrains.lst",
+                   "*[col]255 255 255\n*[col]0 0 255\n*[col]128 128 128\n");
     // Bumps, a ridge and three terrain types in patches.
     fx_.AddCourse(
         "mixed", 41, 161, "*[width]40[length]160[angle]12[scale]10\n",
-        [](int x, int y) { return Grey(127 + static_cast<int>(40 * std::sin(x * 0.4) * std::cos(y * 0.15))); },
         [](int x, int y) {
-          return (x / 7 + y / 23) % 3 == 0 ? Pixel{0, 0, 255} : (x / 5 + y / 17) % 4 == 0 ? Grey(128) : Grey(255);
+          return Grey(127 + static_cast<int>(40 * std::sin(x * 0.4) * std::cos(y * 0.15)));
+        },
+        [](int x, int y) {
+          return (x / 7 + y / 23) % 3 == 0   ? Pixel{0, 0, 255}
+                 : (x / 5 + y / 17) % 4 == 0 ? Grey(128)
+                                             : Grey(255);
         });
     LoadLocations();
     LoadTerrainTypes();

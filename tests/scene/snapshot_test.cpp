@@ -1,0 +1,121 @@
+// Real frames of shipped courses, rendered by glissade-snapshot and read back, and the
+// terrain mesh of every shipped course checked for cracks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "data/settings.h"
+#include "render/texture.h"
+#include "support/temp_dir.h"
+#include "world/course.h"
+#include "world/environment.h"
+#include "world/frustum.h"
+
+namespace {
+
+const std::string kData = GLISSADE_DATA_DIR;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> px;
+  std::array<int, 3> At(int x, int y) const {
+    const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Picture Snapshot(const TempDir& dir, const std::string& args) {
+  std::string out = dir.File("shot.png");
+  std::string command = std::string(GLISSADE_SNAPSHOT) + " --data-dir " + kData + " --out " + out +
+                        " --width 160 --height 90 " + args + " 2>/dev/null";
+  Picture p;
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(DecodeImage(out, p.width, p.height, p.px));
+  return p;
+}
+
+int Brightness(const std::array<int, 3>& c) {
+  return (c[0] + c[1] + c[2]) / 3;
+}
+
+TEST(Snapshot, SkyAboveTerrainBelowFogAtTheHorizon) {
+  TempDir dir;
+  Picture p = Snapshot(dir, "--course default/birch_meadow --light 0 --distance 30");
+  ASSERT_EQ(p.width, 160);
+  auto sky = p.At(80, 3), snow = p.At(80, 85);
+  EXPECT_GT(sky[2], sky[0] + 20);    // blue sky, sunny
+  EXPECT_GT(Brightness(snow), 170);  // white snow below
+  EXPECT_NE(sky, p.At(80, 50));
+  // Sunny fog of larchvale is (0.78, 0.87, 0.96): the far terrain in the middle fades to it.
+  bool fogSeen = false;
+  for (int y = 30; y < 60; ++y) {
+    auto c = p.At(80, y);
+    fogSeen |= std::abs(c[0] - 199) < 14 && std::abs(c[1] - 222) < 14 && std::abs(c[2] - 245) < 14;
+  }
+  EXPECT_TRUE(fogSeen);
+  Picture night = Snapshot(dir, "--course default/birch_meadow --light 3 --distance 30");
+  EXPECT_LT(Brightness(night.At(80, 3)), Brightness(sky) / 3);
+}
+
+TEST(Snapshot, AMirroredCourseShowsItsTerrainMirrored) {
+  TempDir dir;
+  // The course bends one way; seen mirrored its lower picture is the plain one flipped.
+  Picture plain = Snapshot(dir, "--course expert/frost_serpent --distance 200 --view 2");
+  Picture mirrored =
+      Snapshot(dir, "--course expert/frost_serpent --distance 200 --view 2 --mirrored");
+  double flipped = 0, straight = 0;
+  for (int y = 50; y < 90; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      flipped += std::abs(Brightness(plain.At(x, y)) - Brightness(mirrored.At(159 - x, y)));
+      straight += std::abs(Brightness(plain.At(x, y)) - Brightness(mirrored.At(x, y)));
+    }
+  }
+  EXPECT_LT(flipped, straight * 0.5);
+}
+
+TEST(ShippedTerrain, NoCracksFromSeveralCameraPositions) {
+  TempDir user;
+  SetDataFolders(kData);
+  ASSERT_TRUE(LoadLocations());
+  ASSERT_TRUE(LoadTerrainTypes());
+  LoadObjectTypes();
+  ASSERT_TRUE(LoadCourseGroups());
+  CurrentFrustum().valid = false;
+  std::vector<TerrainTriangle> tris;
+  for (auto& [name, group] : CourseGroups()) {
+    SetCurrentCourseGroup(name);
+    for (const auto& c : group.courses) {
+      SCOPED_TRACE(c.dir);
+      g_course = CourseWorld{};
+      CourseLoadSettings settings;
+      ASSERT_TRUE(LoadCourse(c, settings));
+      const int nx = g_course.nx, ny = g_course.ny;
+      for (double at : {0.1, 0.5, 0.9}) {
+        Vec3 camera{c.width / 2, 0, -c.length * at};
+        camera.y = GetElevation(camera.x, camera.z) + 2;
+        g_course.tree.Update(camera, false);
+        g_course.tree.CollectTriangles(tris, false);
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+        for (const auto& t : tris) {
+          for (int i = 0; i < 3; ++i) {
+            auto a = t.v[i], b = t.v[(i + 1) % 3];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+          }
+        }
+        int cracks = 0;
+        for (const auto& [e, count] : edges) {
+          int ax = static_cast<int>(e.first % nx), az = static_cast<int>(e.first / nx);
+          int bx = static_cast<int>(e.second % nx), bz = static_cast<int>(e.second / nx);
+          bool border =
+              (ax == bx && (ax == 0 || ax == nx - 1)) || (az == bz && (az == 0 || az == ny - 1));
+          cracks += !(count == 2 || (count == 1 && border));
+        }
+        EXPECT_EQ(cracks, 0) << "camera at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
