@@ -35,7 +35,11 @@ void main() {
 }
 )";
 
-const char* const kPixelShader = R"(#version 330 core
+// The pixel stage is compiled twice from this one source: with the alpha test's discard
+// and without it. A shader that may discard loses the early depth test, which on a
+// software rasteriser makes every hidden fragment pay for the whole stage; draws without
+// the alpha test use the variant that cannot discard.
+const char* const kPixelShader = R"(
 layout(std140) uniform FrameCB {
   mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
   vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
@@ -67,22 +71,26 @@ void main() {
     float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);
     base.rgb = uFogColor.rgb * (1.0 - f) + base.rgb * f;
   }
+#ifdef ALPHA_TEST
   if (uFlags.w > 0.5 && base.a < uFogParams.w) discard;
+#endif
   outColor = clamp(base, 0.0, 1.0);
 }
 )";
 
 struct Backend {
   bool ready = false;
-  GLuint program = 0, vao = 0, vbo = 0, ubo = 0, sampler = 0;
+  GLuint programs[2] = {0, 0};  // without and with the alpha test
+  GLuint vao = 0, vbo = 0, ubo = 0, sampler = 0;
   GLsync lastFrame = nullptr;
   bool robust = false;
 };
 Backend g;
 
-GLuint Compile(GLenum type, const char* source) {
+GLuint Compile(GLenum type, const char* prelude, const char* source) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {prelude, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -96,26 +104,30 @@ GLuint Compile(GLenum type, const char* source) {
   return shader;
 }
 
-bool BuildProgram() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kPixelShader);
-  if (vs == 0 || fs == 0) return false;
-  g.program = glCreateProgram();
-  glAttachShader(g.program, vs);
-  glAttachShader(g.program, fs);
-  glLinkProgram(g.program);
+GLuint BuildProgram(bool alphaTest) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader);
+  GLuint fs =
+      Compile(GL_FRAGMENT_SHADER,
+              alphaTest ? "#version 330 core\n#define ALPHA_TEST 1\n" : "#version 330 core\n",
+              kPixelShader);
+  if (vs == 0 || fs == 0) return 0;
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
     std::fprintf(stderr, "shader link failed\n");
-    return false;
+    glDeleteProgram(program);
+    return 0;
   }
-  glUniformBlockBinding(g.program, glGetUniformBlockIndex(g.program, "FrameCB"), 0);
-  glUseProgram(g.program);
-  glUniform1i(glGetUniformLocation(g.program, "uTexture"), 0);
-  return true;
+  glUniformBlockBinding(program, glGetUniformBlockIndex(program, "FrameCB"), 0);
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  return program;
 }
 
 void SetupVertexLayout(std::size_t vertexBufferBytes) {
@@ -196,7 +208,9 @@ void Upload(const FrameData& frame) {
 
 bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
   Shutdown();
-  if (!BuildProgram()) return false;
+  g.programs[0] = BuildProgram(false);
+  g.programs[1] = BuildProgram(true);
+  if (g.programs[0] == 0 || g.programs[1] == 0) return false;
   SetupVertexLayout(vertexBufferBytes);
   glGenBuffers(1, &g.ubo);
   glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
@@ -221,7 +235,9 @@ void Shutdown() {
   if (g.ubo != 0) glDeleteBuffers(1, &g.ubo);
   if (g.vbo != 0) glDeleteBuffers(1, &g.vbo);
   if (g.vao != 0) glDeleteVertexArrays(1, &g.vao);
-  if (g.program != 0) glDeleteProgram(g.program);
+  for (GLuint program : g.programs) {
+    if (program != 0) glDeleteProgram(program);
+  }
   g = Backend{};
 }
 
@@ -235,10 +251,9 @@ void WaitForLastFrame() {
 void Submit(const FrameData& frame) {
   if (!g.ready) return;
   Upload(frame);
-  glUseProgram(g.program);
   glBindVertexArray(g.vao);
   SetViewport(frame.targetWidth, frame.targetHeight);
-  int pipeline = -1;
+  int pipeline = -1, program = -1;
   std::uint32_t texture = ~0u, block = ~0u;
   for (const Command& c : *frame.commands) {
     switch (c.kind) {
@@ -251,6 +266,7 @@ void Submit(const FrameData& frame) {
         break;
       case Command::Kind::Draw:
         if (c.pipeline != pipeline) ApplyPipeline(pipeline = c.pipeline);
+        if (c.alphaTest != program) glUseProgram(g.programs[program = c.alphaTest]);
         if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
         if (c.block != block) {
           block = c.block;

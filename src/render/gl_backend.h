@@ -13,6 +13,7 @@ struct Command {
   enum class Kind : std::uint8_t { Draw, Clear, Viewport };
   Kind kind = Kind::Draw;
   std::uint8_t pipeline = 0;      // Draw: 0..5 (blend and depth variant)
+  std::uint8_t alphaTest = 0;     // Draw: 1 when the alpha test may discard pixels
   std::uint32_t texture = 0;      // Draw: GL texture name
   std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw

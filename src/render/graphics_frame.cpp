@@ -112,6 +112,7 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   Command c;
   c.kind = Command::Kind::Draw;
   c.pipeline = static_cast<std::uint8_t>(pipeline);
+  c.alphaTest = cb.uFlags[3] > 0.5f ? 1 : 0;
   c.texture = name;
   c.block = block;
   c.firstVertex = static_cast<std::uint32_t>(first);

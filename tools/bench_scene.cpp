@@ -1,0 +1,101 @@
+// The racing scene along every shipped course at 1280 x 720: terrain triangles drawn
+// against the full grid, the CPU time of recording a frame, and the frame rate against a
+// clear-only frame.
+//
+//   SDL_VIDEODRIVER=offscreen build/glissade-bench-scene [--data-dir DIR] [--step METRES]
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "render/allocator_tuning.h"
+#include "render/graphics.h"
+#include "scene.h"
+#include "world/course.h"
+#include "world/terrain_draw.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Wall time of one presented frame; `record` adds the CPU time spent drawing.
+template <typename F>
+double Frame(SDL_Window* window, F&& draw, double* record = nullptr) {
+  auto start = Clock::now();
+  gfx::BeginFrame({1280, 720});
+  auto drawStart = Clock::now();
+  draw();
+  if (record != nullptr) *record += Seconds(drawStart);
+  gfx::EndFrame();
+  SDL_GL_SwapWindow(window);
+  gfx::WaitForGpuIdle();
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TuneAllocatorForGl();
+  SetMessageOutput(stderr);
+  std::string dataDir = GLISSADE_DATA_DIR;
+  double step = 25;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
+    if (std::strcmp(argv[i], "--step") == 0) step = std::atof(argv[i + 1]);
+  }
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SDL_Init(SDL_INIT_VIDEO);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr || SDL_GL_CreateContext(window) == nullptr || !gfx::InitGraphics())
+    return 1;
+  SDL_GL_SetSwapInterval(0);
+
+  SetDataFolders(dataDir);
+  LoadCourseGroups();
+  std::printf("%-28s %8s %10s %8s %12s %10s %10s\n", "course (detail 4)", "frames", "triangles",
+              "of grid", "record ms", "scene fps", "clear fps");
+  for (auto& [group, courses] : CourseGroups()) {
+    for (const auto& c : courses.courses) {
+      SnapshotOptions o;
+      o.dataDir = dataDir;
+      o.course = group + "/" + c.dir;
+      o.detail = 4;
+      std::string error;
+      if (!PrepareScene(o, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        continue;
+      }
+      const double grid = 2.0 * (g_course.nx - 1) * (g_course.ny - 1);
+      double triangles = 0, record = 0, scene = 0, clear = 0;
+      int frames = 0;
+      for (double d = 0; d < c.play_length - 10; d += step, ++frames) {
+        MoveScene(step);
+        scene += Frame(window, DrawScene, &record);
+        triangles += LastTerrainTriangleCount();
+        clear += Frame(window, [] {
+          gfx::glClearColor(0.4f, 0.6f, 0.8f, 1);
+          gfx::Clear();
+        });
+      }
+      std::printf("%-28s %8d %10.0f %7.1f%% %12.2f %10.1f %10.1f\n", o.course.c_str(), frames,
+                  triangles / frames, 100 * triangles / frames / grid, 1000 * record / frames,
+                  frames / scene, frames / clear);
+    }
+  }
+  return 0;
+}
