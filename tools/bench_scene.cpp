@@ -36,8 +36,7 @@ double Frame(SDL_Window* window, F&& draw, double* record = nullptr) {
   draw();
   if (record != nullptr) *record += Seconds(drawStart);
   gfx::EndFrame();
-  SDL_GL_SwapWindow(window);
-  gfx::WaitForGpuIdle();
+  SDL_GL_SwapWindow(window);  // the next BeginFrame waits for this frame, as in the game
   return Seconds(start);
 }
 
@@ -81,21 +80,32 @@ int main(int argc, char** argv) {
         continue;
       }
       const double grid = 2.0 * (g_course.nx - 1) * (g_course.ny - 1);
-      double triangles = 0, record = 0, scene = 0, clear = 0;
+      double triangles = 0, record = 0;
       int frames = 0;
+      // Frames follow each other as in the game: each BeginFrame waits for the frame before.
+      gfx::WaitForGpuIdle();
+      auto start = Clock::now();
       for (double d = 0; d < c.play_length - 10; d += step, ++frames) {
         MoveScene(step);
-        scene += Frame(window, DrawScene, &record);
+        Frame(window, DrawScene, &record);
         triangles += LastTerrainTriangleCount();
-        clear += Frame(window, [] {
+      }
+      gfx::WaitForGpuIdle();
+      double scene = Seconds(start);
+      start = Clock::now();
+      for (int i = 0; i < frames; ++i) {
+        Frame(window, [] {
           gfx::glClearColor(0.4f, 0.6f, 0.8f, 1);
           gfx::Clear();
         });
       }
+      gfx::WaitForGpuIdle();
+      double clear = Seconds(start);
       std::printf("%-28s %8d %10.0f %7.1f%% %12.2f %10.1f %10.1f\n", o.course.c_str(), frames,
                   triangles / frames, 100 * triangles / frames / grid, 1000 * record / frames,
                   frames / scene, frames / clear);
     }
   }
+  gfx::ShutdownGraphics();
   return 0;
 }

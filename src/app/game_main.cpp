@@ -8,6 +8,7 @@
 #include "app/state_manager.h"
 #include "data/message_log.h"
 #include "data/settings.h"
+#include "game/game_context.h"
 #include "render/screen_size.h"
 #include "render/texture.h"
 
@@ -28,6 +29,7 @@ void GameMain::InitGame() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   gfx::InitGraphics();
   SetupFolders(dataDir_, userDir_);
+  ResetGameContext();
   ScreenSize size = StartupScreenSize();
   SetScreenSize(size.width, size.height);
   LogMessage("GL_EXT_compiled_vertex_array extension NOT supported");

@@ -97,7 +97,10 @@ bool App::CreateDevice() {
 }
 
 void App::DestroyDevice() {
-  if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+  if (context_ != nullptr) {
+    gfx::ShutdownGraphics();  // textures freed later find no context to touch
+    SDL_GL_DeleteContext(context_);
+  }
   context_ = nullptr;
 }
 

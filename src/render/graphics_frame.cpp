@@ -39,7 +39,9 @@ struct Frame {
   std::vector<GLuint> freeIds;  // reused last-freed first
   DrawObserver observer;
 };
-Frame f;
+// Never destroyed: textures held by other modules' statics are deleted at exit, after
+// this file's statics might otherwise be gone.
+Frame& f = *new Frame;
 
 // The packed copy never holds more vertices than the logical area admits.
 constexpr std::size_t kVertexCapacity = kVertexAreaBytes / sizeof(Vertex);

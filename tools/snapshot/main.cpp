@@ -47,5 +47,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "glissade-snapshot: cannot write %s\n", o.out.c_str());
     return 1;
   }
+  gfx::ShutdownGraphics();
   return 0;
 }
