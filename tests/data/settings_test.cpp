@@ -207,3 +207,27 @@ TEST(Languages, SystemLocaleIsCutAtDotAndAt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, TranslationsOverlayTheEnglishTexts) {
+  data_.Write("translations/de_DE.lst",
+              "*[idx]2[trans]Training\n*[idx]111[trans]zu "
+              "weit\n*[idx]-5[trans]negativ\n*[trans]ohne\n*[idx]3[trans]\n");
+  LoadSettings();
+  LoadTranslations(1);
+  EXPECT_EQ(Text(2), "Training");
+  EXPECT_EQ(Text(3), "Configuration");  // an empty translation keeps the English text
+  EXPECT_EQ(Text(110), "auto");
+  EXPECT_EQ(Text(200), "");
+  LoadTranslations(0);
+  EXPECT_EQ(Text(2), "Practice");
+  ClearMessageLog();
+  LoadTranslations(2);  // fr_FR has no file here
+  EXPECT_EQ(Text(2), "Practice");
+  ASSERT_EQ(MessageLog().Count(), 2u);
+  EXPECT_EQ(MessageLog().Line(1),
+            "could not load translations list:" + data_.File("translations/fr_FR.lst"));
+}
+
+}  // namespace

@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
   WriteFonts(tool);
   WriteCommonTextures(tool);
   tool.CopySource("textures/textures.lst", "textures/textures.lst");
+  for (const char* file : {"languages.lst", "de_DE.lst", "fr_FR.lst"}) {
+    tool.CopySource(std::string("translations/") + file, std::string("translations/") + file);
+  }
   WriteTerrains(tool);
   WriteObjects(tool);
   WriteCharacters(tool);
