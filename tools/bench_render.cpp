@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data/settings.h"
-#include "render/allocator_tuning.h"
+#include "offscreen_gl.h"
 #include "render/graphics.h"
 
 using namespace gfx;
@@ -146,23 +146,15 @@ GLuint CheckerTexture(std::uint8_t shade) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TuneAllocatorForGl();
   int frames = argc > 1 ? std::atoi(argv[1]) : 200;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window =
-      SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr || SDL_GL_CreateContext(window) == nullptr) {
-    std::fprintf(stderr, "no OpenGL 3.3 context: %s\n", SDL_GetError());
+  std::string error;
+  SDL_Window* window = OpenOffscreenGl(kWidth, kHeight, error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  SDL_GL_SetSwapInterval(0);
   g_screen.width = kWidth;
   g_screen.height = kHeight;
-  if (!InitGraphics()) return 1;
   GLuint a = CheckerTexture(40), b = CheckerTexture(200);
 
   struct Scene {

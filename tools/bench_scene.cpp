@@ -13,7 +13,7 @@
 
 #include "data/message_log.h"
 #include "data/settings.h"
-#include "render/allocator_tuning.h"
+#include "offscreen_gl.h"
 #include "render/graphics.h"
 #include "scene.h"
 #include "world/course.h"
@@ -43,27 +43,19 @@ double Frame(SDL_Window* window, F&& draw, double* record = nullptr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TuneAllocatorForGl();
   SetMessageOutput(stderr);
+  std::string error;
   std::string dataDir = GLISSADE_DATA_DIR;
   double step = 25;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
     if (std::strcmp(argv[i], "--step") == 0) step = std::atof(argv[i + 1]);
   }
-  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SDL_Init(SDL_INIT_VIDEO);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_Window* window =
-      SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window == nullptr || SDL_GL_CreateContext(window) == nullptr || !gfx::InitGraphics())
+  SDL_Window* window = OpenOffscreenGl(1280, 720, error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
-  SDL_GL_SetSwapInterval(0);
-
+  }
   SetDataFolders(dataDir);
   LoadCourseGroups();
   std::printf("%-28s %8s %10s %8s %12s %10s %10s\n", "course (detail 4)", "frames", "triangles",

@@ -16,14 +16,8 @@ class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fx_.AddSlope("slope");
-    LoadLocations();
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    LoadCourseGroups();
-    g_course = CourseWorld{};
     CourseLoadSettings settings;
-    CourseGroup* group = CurrentCourseGroup();
-    ASSERT_TRUE(LoadCourse(group->courses[group->index.at("slope")], settings));
+    ASSERT_TRUE(fx_.LoadNamed("slope", settings));
     Camera() = CameraSettings{};
     InitRacerBody(body_);
     body_.position = {15, 0, -50};

@@ -16,14 +16,8 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fx_.AddSlope("slope");
-    LoadLocations();
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    LoadCourseGroups();
     ResetGameContext();
-    g_course = CourseWorld{};
-    CourseGroup* group = CurrentCourseGroup();
-    ASSERT_TRUE(LoadCourse(group->courses[group->index.at("slope")], g_context.course_settings));
+    ASSERT_TRUE(fx_.LoadNamed("slope", g_context.course_settings));
     ASSERT_TRUE(model_.LoadShape(fx_.data.File("char/ball"), "shape.lst"));
     InitRacerBody(body_);
     body_.min_speed = 1.4;

@@ -9,6 +9,8 @@
 #include "data/settings.h"
 #include "support/pixels.h"
 #include "support/temp_dir.h"
+#include "world/course.h"
+#include "world/environment.h"
 
 struct Pixel {
   std::uint8_t r, g, b;
@@ -64,6 +66,18 @@ class CourseFixture {
     }
     std::filesystem::create_directories(std::filesystem::path(data.File(name)).parent_path());
     WritePng(data.File(name), w, h, px);
+  }
+
+  // Reads the catalogues of the fixture and loads course `dir` of group "default" afresh.
+  bool LoadNamed(const std::string& dir, CourseLoadSettings& settings) {
+    LoadLocations();
+    LoadTerrainTypes();
+    LoadObjectTypes();
+    LoadCourseGroups();
+    g_course = CourseWorld{};
+    CourseGroup* group = CurrentCourseGroup();
+    auto it = group->index.find(dir);
+    return it != group->index.end() && LoadCourse(group->courses[it->second], settings);
   }
 
   TempDir data;

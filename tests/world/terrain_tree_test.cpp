@@ -27,13 +27,7 @@ class TerrainTreeTest : public ::testing::Test {
                  : (x / 5 + y / 17) % 4 == 0 ? Grey(128)
                                              : Grey(255);
         });
-    LoadLocations();
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    LoadCourseGroups();
-    g_course = CourseWorld{};
-    CourseGroup* group = CurrentCourseGroup();
-    ASSERT_TRUE(LoadCourse(group->courses[group->index.at("mixed")], settings_));
+    ASSERT_TRUE(fx_.LoadNamed("mixed", settings_));
     CurrentFrustum().valid = false;
   }
 
