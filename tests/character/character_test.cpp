@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/logged.h"
+
 #include "character/character_model.h"
 #include "character/keyframe.h"
 #include "data/message_log.h"
@@ -15,13 +17,6 @@ bool SameMatrix(const Mat4& a, const Mat4& b, double tol = 1e-12) {
     }
   }
   return true;
-}
-
-bool Logged(const std::string& text) {
-  for (const auto& line : MessageLog()) {
-    if (line == text) return true;
-  }
-  return false;
 }
 
 class ShapeTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/logged.h"
+
 #include "data/message_log.h"
 #include "render/drawables.h"
 #include "support/graphics_fixture.h"
@@ -16,13 +18,6 @@ std::vector<std::uint8_t> Solid(int w, int h, std::uint8_t r, std::uint8_t g, st
   std::vector<std::uint8_t> px;
   for (int i = 0; i < w * h; ++i) px.insert(px.end(), {r, g, b, a});
   return px;
-}
-
-bool Logged(const std::string& text) {
-  for (const auto& line : MessageLog()) {
-    if (line == text) return true;
-  }
-  return false;
 }
 
 class TextureTest : public GraphicsTest {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/logged.h"
+
 #include <cmath>
 
 #include "data/message_log.h"
@@ -12,13 +14,6 @@ namespace {
 
 const char* kDim =
     "*[width]20[length]40[play_width]18[play_length]35[angle]10[scale]10[startx]10[starty]2\n";
-
-bool Logged(const std::string& text) {
-  for (const auto& line : MessageLog()) {
-    if (line == text) return true;
-  }
-  return false;
-}
 
 class CourseTest : public ::testing::Test {
  protected:
