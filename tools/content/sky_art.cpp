@@ -84,6 +84,10 @@ Rgba SkyColor(const Palette& p, Vec3 d) {
     float sunAz = std::atan2(static_cast<float>(p.sun.x), static_cast<float>(-p.sun.z));
     float lit =
         std::clamp(0.85f + 0.5f * slope * (std::sin(sunAz - az) > 0 ? 1.0f : -1.0f), 0.6f, 1.15f);
+    // The slope's light fades with depth below the ridge and the rock gets a grain, so the
+    // faces show no streaks.
+    lit += (0.85f - lit) * Smooth(0.0f, 0.05f, top - elev);
+    lit *= 0.92f + 0.16f * TileFbm(az * 40 + 2048, elev * 40 + 2048, 1024, 3, 90 + layer);
     float snowLine =
         (layer == 0 ? 0.1f : 0.075f) + 0.02f * TileNoise(az * 20, layer * 7.0f, 1000, 80);
     Rgba rock = Shade(p.mountains, lit);
