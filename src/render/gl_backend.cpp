@@ -35,10 +35,11 @@ void main() {
 }
 )";
 
-// The pixel stage is compiled twice from this one source: with the alpha test's discard
-// and without it. A shader that may discard loses the early depth test, which on a
-// software rasteriser makes every hidden fragment pay for the whole stage; draws without
-// the alpha test use the variant that cannot discard.
+// The pixel stage is compiled from this one source into four variants, by two flags that
+// are constant for a draw: ALPHA_TEST keeps the alpha test's discard (a shader that may
+// discard loses the early depth test, so every hidden fragment would pay for the whole
+// stage), and UNLIT leaves out the lighting branch that an unlit draw never takes. Each
+// variant computes exactly what the full stage computes for the draws it is used for.
 const char* const kPixelShader = R"(
 layout(std140) uniform FrameCB {
   mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
@@ -54,6 +55,7 @@ out vec4 outColor;
 void main() {
   vec4 base = vec4(1.0);
   if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
+#ifndef UNLIT
   if (uFlags.x > 0.5) {
     bool colorMaterial = uFlags.x > 1.5;
     vec3 mat = colorMaterial ? vColor.rgb : uMatDiffuse.rgb;
@@ -63,7 +65,9 @@ void main() {
     vec3 primary = clamp(mat * (uLightAmbient.rgb + uLightDiffuse.rgb * ndl), 0.0, 1.0);
     base.rgb *= primary;
     base.a *= colorMaterial ? vColor.a : uMatDiffuse.a;
-  } else {
+  } else
+#endif
+  {
     base *= vColor;
   }
   if (uFogParams.z > 0.5) {
@@ -80,7 +84,8 @@ void main() {
 
 struct Backend {
   bool ready = false;
-  GLuint programs[2] = {0, 0};  // without and with the alpha test
+  GLuint programs[kProgramVariants] =
+      {};  // indexed by the variant bits  // without and with the alpha test
   GLuint vao = 0, vbo = 0, ubo = 0, sampler = 0;
   GLsync lastFrame = nullptr;
   bool robust = false;
@@ -104,12 +109,12 @@ GLuint Compile(GLenum type, const char* prelude, const char* source) {
   return shader;
 }
 
-GLuint BuildProgram(bool alphaTest) {
+GLuint BuildProgram(int variant) {
+  std::string prelude = std::string("#version 330 core\n") +
+                        ((variant & kAlphaTestVariant) ? "#define ALPHA_TEST 1\n" : "") +
+                        ((variant & kUnlitVariant) ? "#define UNLIT 1\n" : "");
   GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader);
-  GLuint fs =
-      Compile(GL_FRAGMENT_SHADER,
-              alphaTest ? "#version 330 core\n#define ALPHA_TEST 1\n" : "#version 330 core\n",
-              kPixelShader);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude.c_str(), kPixelShader);
   if (vs == 0 || fs == 0) return 0;
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
@@ -208,9 +213,10 @@ void Upload(const FrameData& frame) {
 
 bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
   Shutdown();
-  g.programs[0] = BuildProgram(false);
-  g.programs[1] = BuildProgram(true);
-  if (g.programs[0] == 0 || g.programs[1] == 0) return false;
+  for (int v = 0; v < kProgramVariants; ++v) {
+    g.programs[v] = BuildProgram(v);
+    if (g.programs[v] == 0) return false;
+  }
   SetupVertexLayout(vertexBufferBytes);
   glGenBuffers(1, &g.ubo);
   glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
@@ -266,7 +272,7 @@ void Submit(const FrameData& frame) {
         break;
       case Command::Kind::Draw:
         if (c.pipeline != pipeline) ApplyPipeline(pipeline = c.pipeline);
-        if (c.alphaTest != program) glUseProgram(g.programs[program = c.alphaTest]);
+        if (c.program != program) glUseProgram(g.programs[program = c.program]);
         if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
         if (c.block != block) {
           block = c.block;

@@ -13,7 +13,7 @@ struct Command {
   enum class Kind : std::uint8_t { Draw, Clear, Viewport };
   Kind kind = Kind::Draw;
   std::uint8_t pipeline = 0;      // Draw: 0..5 (blend and depth variant)
-  std::uint8_t alphaTest = 0;     // Draw: 1 when the alpha test may discard pixels
+  std::uint8_t program = 0;       // Draw: shader variant, kAlphaTestVariant | kUnlitVariant
   std::uint32_t texture = 0;      // Draw: GL texture name
   std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw
@@ -33,6 +33,11 @@ struct FrameData {
   const std::vector<Command>* commands = nullptr;
   int targetWidth = 0, targetHeight = 0;
 };
+
+// Shader variants: bits of Command::program.
+inline constexpr int kAlphaTestVariant = 1;  // the alpha test may discard pixels
+inline constexpr int kUnlitVariant = 2;      // lighting is off
+inline constexpr int kProgramVariants = 4;
 
 inline constexpr std::size_t kBlockBytes = 368;
 // Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.

@@ -114,7 +114,8 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   Command c;
   c.kind = Command::Kind::Draw;
   c.pipeline = static_cast<std::uint8_t>(pipeline);
-  c.alphaTest = cb.uFlags[3] > 0.5f ? 1 : 0;
+  c.program = static_cast<std::uint8_t>((cb.uFlags[3] > 0.5f ? backend::kAlphaTestVariant : 0) |
+                                        (cb.uFlags[0] < 0.5f ? backend::kUnlitVariant : 0));
   c.texture = name;
   c.block = block;
   c.firstVertex = static_cast<std::uint32_t>(first);
