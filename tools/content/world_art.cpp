@@ -28,7 +28,7 @@ void Terrains(const Tool& tool) {
     float n = TileFbm(u * 6, v * 6, 6, 4, 21);
     float grooves =
         0.5f + 0.5f * std::sin((u * 24 + TileNoise(u * 4, v * 4, 4, 22) * 0.6f) * 2 * kPi);
-    float shade = 0.84f + 0.08f * n + 0.04f * grooves;
+    float shade = 0.86f + 0.08f * n + 0.02f * grooves;
     return Rgba{shade * 0.94f, shade * 0.96f, std::min(1.0f, shade * 1.05f), 1};
   });
   Surface(tool, "ice.png", [](float u, float v) {
