@@ -105,6 +105,8 @@ bool LoadCourseList(CourseGroup& group, const std::string& folder);
 std::map<std::string, CourseGroup>& CourseGroups();
 CourseGroup* CurrentCourseGroup();
 void SetCurrentCourseGroup(const std::string& name);
+// The course "GROUP/DIR" of the catalogue, its group made current; nullptr if none.
+const CourseEntry* FindCourse(const std::string& groupAndDir);
 
 // Loads `entry` as the current course (mirrored and with regenerated objects as the
 // settings say; reloadItems is cleared).

@@ -187,3 +187,14 @@ void SetCurrentCourseGroup(const std::string& name) {
   currentGroup = name;
   groups[name].name = name;
 }
+
+const CourseEntry* FindCourse(const std::string& groupAndDir) {
+  std::size_t slash = groupAndDir.find('/');
+  if (slash == std::string::npos) return nullptr;
+  auto group = groups.find(groupAndDir.substr(0, slash));
+  if (group == groups.end()) return nullptr;
+  auto entry = group->second.index.find(groupAndDir.substr(slash + 1));
+  if (entry == group->second.index.end()) return nullptr;
+  SetCurrentCourseGroup(group->first);
+  return &group->second.courses[entry->second];
+}

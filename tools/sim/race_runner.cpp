@@ -26,22 +26,6 @@ bool ValidControls(const std::string& s) {
   return true;
 }
 
-const CourseEntry* FindCourse(const std::string& spec, std::string& error) {
-  std::size_t slash = spec.find('/');
-  if (slash == std::string::npos) {
-    error = "--course takes GROUP/DIR, not '" + spec + "'";
-    return nullptr;
-  }
-  std::string group = spec.substr(0, slash), dir = spec.substr(slash + 1);
-  auto it = CourseGroups().find(group);
-  if (it == CourseGroups().end() || !it->second.index.count(dir)) {
-    error = "no course " + spec + " in the data folder";
-    return nullptr;
-  }
-  SetCurrentCourseGroup(group);
-  return &it->second.courses[it->second.index.at(dir)];
-}
-
 bool LoadCharacter(const std::string& wanted, CCharacterModel& model, std::string& error) {
   CSPList list;
   if (!list.Load(g_settings.char_dir, "characters.lst") || list.Count() == 0) {
@@ -148,7 +132,8 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
   LoadTerrainTypes();
   LoadObjectTypes();
   LoadCourseGroups();
-  const CourseEntry* course = FindCourse(o.course, error);
+  const CourseEntry* course = FindCourse(o.course);
+  if (course == nullptr) error = "no course '" + o.course + "' (GROUP/DIR) in the data folder";
   CCharacterModel model;
   ResetGameContext();
   g_course = CourseWorld{};  // a fresh load, whatever ran before in this process

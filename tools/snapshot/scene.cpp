@@ -21,15 +21,6 @@ CCharacterModel model;
 RacerBody body;
 int light = 0;
 
-const CourseEntry* FindCourse(const std::string& spec) {
-  std::size_t slash = spec.find('/');
-  if (slash == std::string::npos) return nullptr;
-  auto it = CourseGroups().find(spec.substr(0, slash));
-  if (it == CourseGroups().end() || !it->second.index.count(spec.substr(slash + 1))) return nullptr;
-  SetCurrentCourseGroup(it->first);
-  return &it->second.courses[it->second.index.at(spec.substr(slash + 1))];
-}
-
 void PlaceRider(double distance) {
   InitRacerBody(body);
   double z = std::max(g_course.start.z - distance, -g_course.length + 1);
