@@ -143,3 +143,62 @@ TEST_F(KeyframeTest, RestingRacingPose) {
 }
 
 }  // namespace
+
+#include "support/graphics_fixture.h"
+#include "world/course.h"
+
+namespace {
+
+class ShadowTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    g_course = CourseWorld{};  // no course: the terrain is the level plane y = 0
+    g_settings.detail_level = 3;
+    g_settings.kovo_shadow_sphere_div = 4;
+    dir_.Write("shape.lst",
+               "*[node]1[par]0[vis]10[shad]1[order]045[trans]0 0.5 0[scale]0.3 0.3 0.3\n"
+               "*[node]2[par]0[vis]10[shad]1[order]045[trans]3 -2 0[scale]0.3 0.3 0.3\n");
+    ASSERT_TRUE(model_.LoadShape(dir_.Path(), "shape.lst"));
+    gfx::SetDrawObserver([this](const gfx::DrawRecord& d) {
+      if (d.pipeline == 1)
+        shadowVertices_.insert(shadowVertices_.end(), d.vertices.begin(), d.vertices.end());
+    });
+  }
+  void Draw(int light) {
+    shadowVertices_.clear();
+    gfx::BeginFrame({kSize, kSize});
+    model_.DrawModel(light);
+    gfx::EndFrame();
+  }
+  TempDir dir_;
+  CCharacterModel model_;
+  std::vector<gfx::Vertex> shadowVertices_;  // drawn with depth test but no depth write
+};
+
+TEST_F(ShadowTest, ShadowsPressOntoTheSnowAndFadeAtTheRim) {
+  Draw(0);
+  ASSERT_FALSE(shadowVertices_.empty());
+  bool pressed = false, below = false, faded = false;
+  for (const auto& v : shadowVertices_) {
+    EXPECT_LE(v.pos[1], 0.03f + 1e-6f);
+    pressed |= v.pos[0] < 1 && std::fabs(v.pos[1] - 0.03f) < 1e-6f;  // the ball above the snow
+    below |= v.pos[0] > 2 && v.pos[1] < -1;  // the one below keeps its height
+    faded |= v.color[3] < 0.1f;
+  }
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(below);
+  EXPECT_TRUE(faded);
+}
+
+TEST_F(ShadowTest, NoShadowsUnderCloudOrNightOrAtLowDetail) {
+  for (int light : {1, 3}) {
+    Draw(light);
+    EXPECT_TRUE(shadowVertices_.empty()) << light;
+  }
+  g_settings.detail_level = 2;
+  Draw(0);
+  EXPECT_TRUE(shadowVertices_.empty());
+}
+
+}  // namespace
