@@ -83,6 +83,8 @@ struct CourseWorld {
   std::string folder;
   int nx = 0, ny = 0;
   double width = 0, length = 0;  // copies of the entry's, used by every query
+  double cellX = 1, cellZ = 1;   // metres between grid points across and down
+  double toGridX = 1, toGridZ = 1;  // grid points per metre
   std::vector<TerrainVertex> grid;
   std::vector<RenderVertex> renderVertices;
   Vec3 start;

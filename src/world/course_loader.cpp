@@ -36,6 +36,10 @@ bool ReadElevation(CourseWorld& w, const CourseEntry& e) {
   if (img.width < 2 || img.height < 2) return false;  // no cell to ride on
   w.nx = img.width;
   w.ny = img.height;
+  w.cellX = w.width / (w.nx - 1);
+  w.cellZ = w.length / (w.ny - 1);
+  w.toGridX = (w.nx - 1) / w.width;
+  w.toGridZ = (w.ny - 1) / w.length;
   w.grid.assign(static_cast<std::size_t>(w.nx) * w.ny, TerrainVertex{});
   const double slope = std::tan(e.angle * DEG_TO_RAD);
   for (int r = 0; r < w.ny; ++r) {

@@ -21,15 +21,15 @@ void Bracket(double g, int n, int& lo, int& hi) {
 
 Vec3 CornerPoint(const CourseWorld& w, int index) {
   int c = index % w.nx, r = index / w.nx;
-  return {c * w.width / (w.nx - 1), w.grid[index].elevation, -r * w.length / (w.ny - 1)};
+  return {c * w.cellX, w.grid[index].elevation, -r * w.cellZ};
 }
 
 }  // namespace
 
 TriangleHit FindTriangle(double x, double z) {
   const CourseWorld& w = g_course;
-  double gx = std::clamp(x / w.width * (w.nx - 1), 0.0, static_cast<double>(w.nx - 1));
-  double gz = std::clamp(-z / w.length * (w.ny - 1), 0.0, static_cast<double>(w.ny - 1));
+  double gx = std::clamp(x * w.toGridX, 0.0, static_cast<double>(w.nx - 1));
+  double gz = std::clamp(-z * w.toGridZ, 0.0, static_cast<double>(w.ny - 1));
   int x0, x1, z0, z1;
   Bracket(gx, w.nx, x0, x1);
   Bracket(gz, w.ny, z0, z1);
@@ -48,10 +48,11 @@ TriangleHit FindTriangle(double x, double z) {
   } else {
     a = {x1, z1}, b = {x0, z1}, c = {x0, z0};
   }
-  // Barycentric coordinates of (gx, gz) in grid units.
+  // Barycentric coordinates of (gx, gz) in grid units; the triangle is half a unit cell,
+  // so its determinant is +1 or -1 and dividing by it is multiplying.
   double det = (b.c - a.c) * (c.r - a.r) - (c.c - a.c) * (b.r - a.r);
-  double l1 = ((gx - a.c) * (c.r - a.r) - (c.c - a.c) * (gz - a.r)) / det;
-  double l2 = ((b.c - a.c) * (gz - a.r) - (gx - a.c) * (b.r - a.r)) / det;
+  double l1 = ((gx - a.c) * (c.r - a.r) - (c.c - a.c) * (gz - a.r)) * det;
+  double l2 = ((b.c - a.c) * (gz - a.r) - (gx - a.c) * (b.r - a.r)) * det;
   double u = 1 - l1 - l2, v = l1;
   TriangleHit hit;
   hit.corner[0] = a.r * w.nx + a.c;
