@@ -159,6 +159,24 @@ float TerrainTree::TerrainMix(const NodeCorners& cd) const {
   return types > 1 ? j * types / (types - 1) : j;
 }
 
+// At level 0, a vertex between grid points of different terrain types stays refined near
+// the camera, and the neighbouring edge's error rises to at least 0.1 x s^2.
+void TerrainTree::MarkTypeBoundaries(const NodeCorners& cd, QuadNode& n) const {
+  const float g = 0.4f;                    // 0.1 x s^2 with s = 2
+  const int sx = cd.x + 1, sz = cd.z + 2;  // the S vertex
+  if (sx < nx_ - 1 && sz < ny_) {
+    bool differs = Terrain(sx, sz) != Terrain(sx + 1, sz) ||
+                   (sz > 0 && Terrain(sx, sz - 1) != Terrain(sx + 1, sz - 1));
+    if (differs) n.boundaryS = true, n.errorE = std::max(n.errorE, g);
+  }
+  const int ex = cd.x + 2, ez = cd.z + 1;  // the E vertex
+  if (ex < nx_ && ez < ny_ && ez > 0) {
+    bool differs = Terrain(ex, ez) != Terrain(ex, ez - 1) ||
+                   (ex < nx_ - 1 && Terrain(ex + 1, ez) != Terrain(ex + 1, ez - 1));
+    if (differs) n.boundaryE = true, n.errorS = std::max(n.errorS, g);
+  }
+}
+
 float TerrainTree::RecomputeErrors(const NodeCorners& cd) {
   QuadNode& n = *cd.node;
   const float* k = cd.corner;
@@ -166,21 +184,7 @@ float TerrainTree::RecomputeErrors(const NodeCorners& cd) {
                                           : std::fabs(n.centre - (k[0] + k[2]) * 0.5f);
   n.errorE = std::fabs(n.edge[0] - (k[0] + k[3]) * 0.5f);
   n.errorS = std::fabs(n.edge[3] - (k[2] + k[3]) * 0.5f);
-  if (cd.level == 0) {
-    const float g = 0.4f;  // 0.1 x s^2 with s = 2
-    const int h = 1, sx = cd.x + h, sz = cd.z + 2;
-    if (sx < nx_ - 1 && sz < ny_) {
-      bool differs = Terrain(sx, sz) != Terrain(sx + 1, sz) ||
-                     (sz > 0 && Terrain(sx, sz - 1) != Terrain(sx + 1, sz - 1));
-      if (differs) n.boundaryS = true, n.errorE = std::max(n.errorE, g);
-    }
-    const int ex = cd.x + 2, ez = cd.z + h;
-    if (ex < nx_ && ez < ny_ && ez > 0) {
-      bool differs = Terrain(ex, ez) != Terrain(ex, ez - 1) ||
-                     (ex < nx_ - 1 && Terrain(ex + 1, ez) != Terrain(ex + 1, ez - 1));
-      if (differs) n.boundaryE = true, n.errorS = std::max(n.errorS, g);
-    }
-  }
+  if (cd.level == 0) MarkTypeBoundaries(cd, n);
   n.minY = n.maxY = n.centre;
   for (int i = 0; i < 4; ++i) {
     n.minY = std::min({n.minY, k[i], n.edge[i]});

@@ -63,6 +63,7 @@ class TerrainTree {
   void SetStatic(const NodeCorners& cd);
   void ResetTree(QuadNode& node);
   float RecomputeErrors(const NodeCorners& cd);
+  void MarkTypeBoundaries(const NodeCorners& cd, QuadNode& n) const;
   float TerrainMix(const NodeCorners& cd) const;
   void StaticCull(const NodeCorners& cd, int targetLevel);
   void StaticCullAux(const NodeCorners& cd);
