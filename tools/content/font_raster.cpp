@@ -38,13 +38,6 @@ float FontRaster::Width(const std::string& text, float px) const {
   return w;
 }
 
-float FontRaster::CapHeight(float px) const {
-  const stbtt_fontinfo* info = Info(info_);
-  int x0, y0, x1, y1;
-  stbtt_GetCodepointBox(info, 'H', &x0, &y0, &x1, &y1);
-  return y1 * stbtt_ScaleForPixelHeight(info, px);
-}
-
 float FontRaster::Draw(Canvas& canvas, const std::string& text, float x, float baseline, float px,
                        const Rgba& color) const {
   const stbtt_fontinfo* info = Info(info_);

@@ -13,8 +13,6 @@ class FontRaster {
   float Draw(Canvas& canvas, const std::string& text, float x, float baseline, float pixelHeight,
              const Rgba& color) const;
   float Width(const std::string& text, float pixelHeight) const;
-  // Height of capital letters above the baseline, in pixels.
-  float CapHeight(float pixelHeight) const;
 
  private:
   std::vector<unsigned char> data_;
