@@ -35,11 +35,12 @@ void main() {
 }
 )";
 
-// The pixel stage is compiled from this one source into four variants, by two flags that
-// are constant for a draw: ALPHA_TEST keeps the alpha test's discard (a shader that may
-// discard loses the early depth test, so every hidden fragment would pay for the whole
-// stage), and UNLIT leaves out the lighting branch that an unlit draw never takes. Each
-// variant computes exactly what the full stage computes for the draws it is used for.
+// The pixel stage is compiled from this one source into sixteen variants, by four flags
+// that are constant for a draw (chosen in draw_shortcuts.cpp). A software rasteriser runs
+// every branch whatever its condition, so a step the draw never takes costs as much as one
+// it does: ALPHA_TEST keeps the alpha test's discard, UNLIT leaves out lighting, UNTEXTURED
+// the texture sample and UNFOGGED the fog. Each variant computes exactly what the full
+// stage computes for the draws it is used for.
 const char* const kPixelShader = R"(
 layout(std140) uniform FrameCB {
   mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
@@ -54,7 +55,9 @@ in vec4 vColor;
 out vec4 outColor;
 void main() {
   vec4 base = vec4(1.0);
+#ifndef UNTEXTURED
   if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
+#endif
 #ifndef UNLIT
   if (uFlags.x > 0.5) {
     bool colorMaterial = uFlags.x > 1.5;
@@ -70,11 +73,13 @@ void main() {
   {
     base *= vColor;
   }
+#ifndef UNFOGGED
   if (uFogParams.z > 0.5) {
     float dist = abs(vEye.z);
     float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);
     base.rgb = uFogColor.rgb * (1.0 - f) + base.rgb * f;
   }
+#endif
 #ifdef ALPHA_TEST
   if (uFlags.w > 0.5 && base.a < uFogParams.w) discard;
 #endif
@@ -84,8 +89,7 @@ void main() {
 
 struct Backend {
   bool ready = false;
-  GLuint programs[kProgramVariants] =
-      {};  // indexed by the variant bits  // without and with the alpha test
+  GLuint programs[kProgramVariants] = {};  // indexed by the variant bits
   GLuint vao = 0, vbo = 0, ubo = 0, sampler = 0;
   GLsync lastFrame = nullptr;
   bool robust = false;
@@ -112,7 +116,9 @@ GLuint Compile(GLenum type, const char* prelude, const char* source) {
 GLuint BuildProgram(int variant) {
   std::string prelude = std::string("#version 330 core\n") +
                         ((variant & kAlphaTestVariant) ? "#define ALPHA_TEST 1\n" : "") +
-                        ((variant & kUnlitVariant) ? "#define UNLIT 1\n" : "");
+                        ((variant & kUnlitVariant) ? "#define UNLIT 1\n" : "") +
+                        ((variant & kUntexturedVariant) ? "#define UNTEXTURED 1\n" : "") +
+                        ((variant & kUnfoggedVariant) ? "#define UNFOGGED 1\n" : "");
   GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude.c_str(), kPixelShader);
   if (vs == 0 || fs == 0) return 0;
@@ -165,8 +171,9 @@ void SetupSampler() {
   glBindSampler(0, g.sampler);
 }
 
-void ApplyPipeline(int pipeline) {
+void ApplyPipeline(int pipeline, bool blend) {
   // 0..2 blend by source alpha, 3..5 add; within each, depth test+write, test only, none.
+  blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   if (pipeline >= 3) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
   } else {
@@ -260,6 +267,7 @@ void Submit(const FrameData& frame) {
   glBindVertexArray(g.vao);
   SetViewport(frame.targetWidth, frame.targetHeight);
   int pipeline = -1, program = -1;
+  bool blend = true;
   std::uint32_t texture = ~0u, block = ~0u;
   for (const Command& c : *frame.commands) {
     switch (c.kind) {
@@ -271,7 +279,9 @@ void Submit(const FrameData& frame) {
         SetViewport(c.width, c.height);
         break;
       case Command::Kind::Draw:
-        if (c.pipeline != pipeline) ApplyPipeline(pipeline = c.pipeline);
+        if (c.pipeline != pipeline || c.blend != blend) {
+          ApplyPipeline(pipeline = c.pipeline, blend = c.blend);
+        }
         if (c.program != program) glUseProgram(g.programs[program = c.program]);
         if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
         if (c.block != block) {

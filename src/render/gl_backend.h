@@ -13,7 +13,8 @@ struct Command {
   enum class Kind : std::uint8_t { Draw, Clear, Viewport };
   Kind kind = Kind::Draw;
   std::uint8_t pipeline = 0;      // Draw: 0..5 (blend and depth variant)
-  std::uint8_t program = 0;       // Draw: shader variant, kAlphaTestVariant | kUnlitVariant
+  bool blend = true;              // Draw: false when the draw only writes alpha 1
+  std::uint8_t program = 0;       // Draw: shader variant, bits of kAlphaTestVariant and kin
   std::uint32_t texture = 0;      // Draw: GL texture name
   std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw
@@ -35,9 +36,11 @@ struct FrameData {
 };
 
 // Shader variants: bits of Command::program.
-inline constexpr int kAlphaTestVariant = 1;  // the alpha test may discard pixels
-inline constexpr int kUnlitVariant = 2;      // lighting is off
-inline constexpr int kProgramVariants = 4;
+inline constexpr int kAlphaTestVariant = 1;   // the alpha test may discard pixels
+inline constexpr int kUnlitVariant = 2;       // no lighting
+inline constexpr int kUntexturedVariant = 4;  // no texture sample
+inline constexpr int kUnfoggedVariant = 8;    // no fog, or fog that blends nothing in
+inline constexpr int kProgramVariants = 16;
 
 inline constexpr std::size_t kBlockBytes = 368;
 // Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.

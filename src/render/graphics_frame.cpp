@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "render/draw_shortcuts.h"
 #include "render/gl_backend.h"
 #include "render/graphics.h"
 
@@ -22,6 +23,7 @@ struct TextureEntry {
   std::uint32_t name = 0;
   int width = 0, height = 0;
   bool valid = false;
+  bool opaque = false;  // alpha 255 in every pixel
 };
 
 struct Frame {
@@ -105,17 +107,18 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   auto block = static_cast<std::uint32_t>(f.blockCount - 1);
   std::uint32_t name = f.textures[texture].name;
 
-  Command* last = f.commands.empty() ? nullptr : &f.commands.back();
-  if (sameBlock && last != nullptr && last->kind == Command::Kind::Draw &&
-      last->pipeline == pipeline && last->texture == name && last->block == block) {
-    last->vertexCount += static_cast<std::uint32_t>(vertices.size());
-    return;
-  }
   Command c;
   c.kind = Command::Kind::Draw;
   c.pipeline = static_cast<std::uint8_t>(pipeline);
-  c.program = static_cast<std::uint8_t>((cb.uFlags[3] > 0.5f ? backend::kAlphaTestVariant : 0) |
-                                        (cb.uFlags[0] < 0.5f ? backend::kUnlitVariant : 0));
+  c.blend = pipeline >= 3 || !DrawIsOpaque(cb, vertices, f.textures[texture].opaque);
+  c.program = static_cast<std::uint8_t>(ProgramVariant(cb, vertices));
+  Command* last = f.commands.empty() ? nullptr : &f.commands.back();
+  if (sameBlock && last != nullptr && last->kind == Command::Kind::Draw &&
+      last->pipeline == pipeline && last->texture == name && last->block == block &&
+      last->blend == c.blend && last->program == c.program) {
+    last->vertexCount += static_cast<std::uint32_t>(vertices.size());
+    return;
+  }
   c.texture = name;
   c.block = block;
   c.firstVertex = static_cast<std::uint32_t>(first);
@@ -126,7 +129,7 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
 bool CreateWhiteTexture() {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   std::uint32_t name = backend::CreateTexture(1, 1, white);
-  f.textures[0] = {name, 1, 1, name != 0};
+  f.textures[0] = {name, 1, 1, name != 0, true};
   return name != 0;
 }
 
@@ -257,7 +260,11 @@ GLuint CreateTexture(int width, int height, const std::uint8_t* pixels) {
   std::uint32_t name = backend::CreateTexture(width, height, pixels);
   if (name == 0) return 0;
   if (!f.freeIds.empty()) f.freeIds.pop_back();
-  f.textures[id] = {name, width, height, true};
+  bool opaque = true;
+  for (std::size_t i = 3; i < std::size_t(width) * std::size_t(height) * 4 && opaque; i += 4) {
+    opaque = pixels[i] == 255;
+  }
+  f.textures[id] = {name, width, height, true, opaque};
   return id;
 }
 

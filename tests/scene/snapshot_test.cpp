@@ -75,6 +75,24 @@ TEST(Snapshot, AMirroredCourseShowsItsTerrainMirrored) {
   EXPECT_LT(flipped, straight * 0.5);
 }
 
+// The per-draw shader variants and unblended draws are shortcuts only: a race frame drawn
+// through the whole pixel stage everywhere is the same to the last byte.
+TEST(Snapshot, ShortcutsDrawTheSameFrameAsTheFullPixelStage) {
+  TempDir dir;
+  const char* scenes[] = {
+      "--course default/birch_meadow --light 0 --distance 30",
+      "--course expert/moonlit_hollow --light 3 --distance 150 --view 1",
+      "--course default/spruce_slalom --light 1 --distance 300 --mirrored",
+      "--course expert/needle_pass --light 2 --distance 80 --view 0 --detail 1",
+  };
+  for (const char* scene : scenes) {
+    Picture quick = Snapshot(dir, scene);
+    Picture full = Snapshot(dir, std::string(scene) + " --full-pixel-stage");
+    EXPECT_TRUE(quick.px == full.px) << scene;
+    EXPECT_FALSE(quick.px.empty()) << scene;
+  }
+}
+
 TEST(ShippedTerrain, NoCracksFromSeveralCameraPositions) {
   TempDir user;
   SetDataFolders(kData);

@@ -9,6 +9,7 @@
 #include "game/game_context.h"
 #include "race/camera.h"
 #include "race/physics.h"
+#include "render/draw_shortcuts.h"
 #include "render/graphics.h"
 #include "render/screen_size.h"
 #include "world/course.h"
@@ -37,8 +38,8 @@ void PlaceRider(double distance) {
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--mirrored") {
-      o.mirrored = true;
+    if (a == "--mirrored" || a == "--full-pixel-stage") {
+      (a == "--mirrored" ? o.mirrored : o.fullPixelStage) = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -80,6 +81,7 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 
 bool PrepareScene(const SnapshotOptions& o, std::string& error) {
   SetDataFolders(o.dataDir);
+  gfx::SetDrawShortcuts(!o.fullPixelStage);
   if (o.detail > 0) g_settings.detail_level = o.detail;
   SetScreenSize(o.width, o.height);
   LoadLocations();

@@ -11,6 +11,7 @@ struct SnapshotOptions {
   int width = 1280, height = 720;
   int detail = -1;  // -1: the options' detail level
   bool mirrored = false;
+  bool fullPixelStage = false;  // every draw through the whole pixel stage, no shortcuts
 };
 
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error);

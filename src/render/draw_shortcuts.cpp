@@ -1,0 +1,67 @@
+#include "render/draw_shortcuts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/gl_backend.h"
+
+namespace gfx {
+namespace {
+
+using namespace backend;
+
+bool shortcuts = true;
+
+bool Lit(const FrameCB& cb) {
+  return cb.uFlags[0] > 0.5f;
+}
+
+bool ColorMaterial(const FrameCB& cb) {
+  return cb.uFlags[0] > 1.5f;
+}
+
+}  // namespace
+
+void SetDrawShortcuts(bool on) {
+  shortcuts = on;
+}
+
+bool DrawShortcutsOn() {
+  return shortcuts;
+}
+
+bool FogLeavesDrawUnchanged(const FrameCB& cb, std::span<const Vertex> vertices) {
+  const float start = cb.uFogParams[0], end = cb.uFogParams[1];
+  // With dist <= start, (end - dist) / (end - start) >= 1 and the factor clamps to 1; a
+  // span under the shader's 0.001 floor would divide by more than it is.
+  if (!(end - start >= 0.001f)) return false;
+  // Eye depth is affine over a triangle, so its largest size is at a corner. The margin
+  // covers the rasteriser's interpolation error.
+  const float* m = cb.uModelView;
+  const double limit = start - 1e-3 * (1.0 + std::fabs(start));
+  for (const Vertex& v : vertices) {
+    double z = double(m[2]) * v.pos[0] + double(m[6]) * v.pos[1] + double(m[10]) * v.pos[2] +
+               double(m[14]);
+    if (!(std::fabs(z) <= limit)) return false;
+  }
+  return true;
+}
+
+int ProgramVariant(const FrameCB& cb, std::span<const Vertex> vertices) {
+  int variant = (cb.uFlags[3] > 0.5f ? kAlphaTestVariant : 0) | (Lit(cb) ? 0 : kUnlitVariant);
+  if (!shortcuts) return variant;
+  if (cb.uFlags[2] < 0.5f) variant |= kUntexturedVariant;
+  if (cb.uFogParams[2] < 0.5f || FogLeavesDrawUnchanged(cb, vertices)) variant |= kUnfoggedVariant;
+  return variant;
+}
+
+bool DrawIsOpaque(const FrameCB& cb, std::span<const Vertex> vertices, bool textureOpaque) {
+  if (!shortcuts) return false;
+  if (cb.uFlags[2] > 0.5f && !textureOpaque) return false;
+  if (cb.uColor[3] != 1.0f) return false;
+  if (Lit(cb) && !ColorMaterial(cb)) return cb.uMatDiffuse[3] >= 1.0f;
+  return std::all_of(vertices.begin(), vertices.end(),
+                     [](const Vertex& v) { return v.color[3] >= 1.0f; });
+}
+
+}  // namespace gfx

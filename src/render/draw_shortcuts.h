@@ -1,0 +1,32 @@
+// What the pixel stage of one draw can leave out without changing a single pixel.
+//
+// The pixel stage computes texture, lighting, fog and the alpha test for every draw, and
+// a software rasteriser runs every branch of it whatever the flags say. A draw whose
+// flags switch a step off, or whose vertices show that a step cannot change the result,
+// is given a shader variant without that step, and a draw that can only write alpha 1
+// is drawn without blending (blending by an alpha of 1 leaves the source as it is).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "render/graphics.h"
+
+namespace gfx {
+
+// True when every vertex lies nearer than the fog start in eye depth, so the fog factor
+// is exactly 1 at every pixel of the draw.
+bool FogLeavesDrawUnchanged(const FrameCB& cb, std::span<const Vertex> vertices);
+
+// The shader variant of the draw: bits of backend::kAlphaTestVariant and its kin.
+int ProgramVariant(const FrameCB& cb, std::span<const Vertex> vertices);
+
+// True when every pixel of the draw leaves the pixel stage with alpha exactly 1.
+// `textureOpaque`: the bound texture has alpha 255 everywhere (or no texture is sampled).
+bool DrawIsOpaque(const FrameCB& cb, std::span<const Vertex> vertices, bool textureOpaque);
+
+// Lets tests draw the same frame with and without the shortcuts; on by default.
+void SetDrawShortcuts(bool on);
+bool DrawShortcutsOn();
+
+}  // namespace gfx
