@@ -3,6 +3,7 @@
 // clear-only frame.
 //
 //   SDL_VIDEODRIVER=offscreen build/glissade-bench-scene [--data-dir DIR] [--step METRES]
+//                                                        [--course GROUP/DIR]
 #include <SDL.h>
 
 #include <chrono>
@@ -50,9 +51,11 @@ int main(int argc, char** argv) {
   std::string error;
   std::string dataDir = GLISSADE_DATA_DIR;
   double step = 25;
+  std::string only;  // GROUP/DIR, or every course
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
     if (std::strcmp(argv[i], "--step") == 0) step = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--course") == 0) only = argv[i + 1];
   }
   SDL_Window* window = OpenOffscreenGl(1280, 720, error);
   if (window == nullptr) {
@@ -65,7 +68,10 @@ int main(int argc, char** argv) {
   // PrepareScene reloads the groups, so the courses to visit are copied out first.
   std::vector<std::pair<std::string, double>> courses;
   for (const auto& [group, list] : CourseGroups()) {
-    for (const auto& c : list.courses) courses.emplace_back(group + "/" + c.dir, c.play_length);
+    for (const auto& c : list.courses) {
+      std::string name = group + "/" + c.dir;
+      if (only.empty() || only == name) courses.emplace_back(name, c.play_length);
+    }
   }
   std::printf("%-28s %8s %10s %8s %12s %10s %10s\n", "course (detail 4)", "frames", "triangles",
               "of grid", "record ms", "scene fps", "clear fps");

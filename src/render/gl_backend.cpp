@@ -188,6 +188,32 @@ void ApplyPipeline(int pipeline, bool blend) {
   }
 }
 
+// What the GL context holds for the draw before: only what changes is set again.
+struct DrawState {
+  int pipeline = -1, program = -1;
+  bool blend = true;
+  float depthRange[2] = {0, 1};
+  std::uint32_t texture = ~0u, block = ~0u;
+};
+
+void ApplyDrawState(const Command& c, DrawState& s) {
+  if (c.pipeline != s.pipeline || c.blend != s.blend) {
+    ApplyPipeline(s.pipeline = c.pipeline, s.blend = c.blend);
+  }
+  if (c.depthRange[0] != s.depthRange[0] || c.depthRange[1] != s.depthRange[1]) {
+    s.depthRange[0] = c.depthRange[0];
+    s.depthRange[1] = c.depthRange[1];
+    glDepthRange(s.depthRange[0], s.depthRange[1]);
+  }
+  if (c.program != s.program) glUseProgram(g.programs[s.program = c.program]);
+  if (c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture = c.texture);
+  if (c.block != s.block) {
+    s.block = c.block;
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo, static_cast<GLintptr>(s.block * kBlockStride),
+                      kBlockBytes);
+  }
+}
+
 void SetViewport(int width, int height) {
   glViewport(0, 0, width, height);
   glScissor(0, 0, width, height);
@@ -266,29 +292,19 @@ void Submit(const FrameData& frame) {
   Upload(frame);
   glBindVertexArray(g.vao);
   SetViewport(frame.targetWidth, frame.targetHeight);
-  int pipeline = -1, program = -1;
-  bool blend = true;
-  std::uint32_t texture = ~0u, block = ~0u;
+  glDepthRange(0, 1);
+  DrawState state;
   for (const Command& c : *frame.commands) {
     switch (c.kind) {
       case Command::Kind::Clear:
         ClearTarget(c);
-        pipeline = -1;  // the clear changed the depth mask
+        state.pipeline = -1;  // the clear changed the depth mask
         break;
       case Command::Kind::Viewport:
         SetViewport(c.width, c.height);
         break;
       case Command::Kind::Draw:
-        if (c.pipeline != pipeline || c.blend != blend) {
-          ApplyPipeline(pipeline = c.pipeline, blend = c.blend);
-        }
-        if (c.program != program) glUseProgram(g.programs[program = c.program]);
-        if (c.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = c.texture);
-        if (c.block != block) {
-          block = c.block;
-          glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo,
-                            static_cast<GLintptr>(block * kBlockStride), kBlockBytes);
-        }
+        ApplyDrawState(c, state);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
                      static_cast<GLsizei>(c.vertexCount));
         break;

@@ -16,6 +16,7 @@ struct Command {
   bool blend = true;              // Draw: false when the draw only writes alpha 1
   std::uint8_t program = 0;       // Draw: shader variant, bits of kAlphaTestVariant and kin
   std::uint32_t texture = 0;      // Draw: GL texture name
+  float depthRange[2] = {0, 1};   // Draw: window depth of the near and far planes
   std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw
   std::uint32_t vertexCount = 0;  // Draw

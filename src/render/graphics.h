@@ -47,6 +47,7 @@ struct GraphicsState {
   bool colorMaterial = false;
   bool texGenS = false, texGenT = false;
   bool depthMask = true;
+  std::array<float, 2> depthRange{0, 1};  // window depth of the near and far planes, 0..1
   GLenum depthFunc = GL_LESS;  // stored only: the comparison is always less-or-equal
   GLenum blendSrc = GL_SRC_ALPHA, blendDst = GL_ONE_MINUS_SRC_ALPHA;
   GLenum alphaFunc = GL_GEQUAL;  // stored only: the test keeps alpha >= reference
@@ -172,6 +173,9 @@ void glDrawElements(GLenum mode, int count, const std::uint32_t* indices);
 void glEnable(GLenum cap);
 void glDisable(GLenum cap);
 void glDepthMask(bool flag);
+// Window depths the near and far planes map to, each clamped to 0..1; (1, 1) draws at the
+// far end, behind everything drawn before.
+void glDepthRange(double nearValue, double farValue);
 void glDepthFunc(GLenum func);
 void glBlendFunc(GLenum src, GLenum dst);
 void glAlphaFunc(GLenum func, float ref);

@@ -112,10 +112,13 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   c.pipeline = static_cast<std::uint8_t>(pipeline);
   c.blend = pipeline >= 3 || !DrawIsOpaque(cb, vertices, f.textures[texture].opaque);
   c.program = static_cast<std::uint8_t>(ProgramVariant(cb, vertices));
+  c.depthRange[0] = g_graphics.depthRange[0];
+  c.depthRange[1] = g_graphics.depthRange[1];
   Command* last = f.commands.empty() ? nullptr : &f.commands.back();
   if (sameBlock && last != nullptr && last->kind == Command::Kind::Draw &&
       last->pipeline == pipeline && last->texture == name && last->block == block &&
-      last->blend == c.blend && last->program == c.program) {
+      last->blend == c.blend && last->program == c.program &&
+      std::memcmp(last->depthRange, c.depthRange, sizeof c.depthRange) == 0) {
     last->vertexCount += static_cast<std::uint32_t>(vertices.size());
     return;
   }

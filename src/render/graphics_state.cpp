@@ -1,4 +1,5 @@
 // State setters and the two matrix stacks of the graphics layer.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -222,6 +223,11 @@ void glDisable(GLenum cap) {
 void glDepthMask(bool flag) {
   g_graphics.depthMask = flag;
 }
+void glDepthRange(double nearValue, double farValue) {
+  g_graphics.depthRange = {static_cast<float>(std::clamp(nearValue, 0.0, 1.0)),
+                           static_cast<float>(std::clamp(farValue, 0.0, 1.0))};
+}
+
 void glDepthFunc(GLenum func) {
   g_graphics.depthFunc = func;
 }

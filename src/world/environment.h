@@ -53,6 +53,10 @@ void LoadEnvironment(int location, int light);
 // Passes the lights to the graphics layer, and the fog.
 void ApplyLights();
 void ApplyFog();
+// Where the sky box goes: drawn first, under everything, or after the opaque terrain, at
+// the far end of the depth range where nothing has been drawn yet. Both give the same
+// picture over opaque terrain; the second shades no sky pixel that the terrain covers.
+enum class SkyPlacement { First, BehindDrawn };
 // The sky box around the camera, and the fog bands that hide the void beyond the course.
-void DrawSky(const Vec3& camera);
+void DrawSky(const Vec3& camera, SkyPlacement placement = SkyPlacement::First);
 void DrawFogBackdrop();

@@ -61,8 +61,15 @@ void ApplyFog() {
   glFogfv(GL_FOG_COLOR, f.color.data());
 }
 
-void DrawSky(const Vec3& camera) {
+void DrawSky(const Vec3& camera, SkyPlacement placement) {
   ScopedRenderMode mode(SkyBox);
+  const bool behind = placement == SkyPlacement::BehindDrawn;
+  if (behind) {
+    // Tested but not written (the preset's depth mask is off), at depth 1: only pixels
+    // still holding the cleared depth take the sky.
+    glEnable(GL_DEPTH_TEST);
+    glDepthRange(1, 1);
+  }
   glColor4f(1, 1, 1, 1);
   glPushMatrix();
   glTranslated(camera.x, camera.y, camera.z);
@@ -77,6 +84,10 @@ void DrawSky(const Vec3& camera) {
     glEnd();
   }
   glPopMatrix();
+  if (behind) {
+    glDepthRange(0, 1);
+    glDisable(GL_DEPTH_TEST);
+  }
 }
 
 void DrawFogBackdrop() {

@@ -2,6 +2,7 @@
 // terrain mesh of every shipped course checked for cracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -75,21 +76,41 @@ TEST(Snapshot, AMirroredCourseShowsItsTerrainMirrored) {
   EXPECT_LT(flipped, straight * 0.5);
 }
 
+const char* const kVariedScenes[] = {
+    "--course default/birch_meadow --light 0 --distance 30",
+    "--course expert/moonlit_hollow --light 3 --distance 150 --view 1",
+    "--course default/spruce_slalom --light 1 --distance 300 --mirrored",
+    "--course expert/needle_pass --light 2 --distance 80 --view 0 --detail 1",
+};
+
 // The per-draw shader variants and unblended draws are shortcuts only: a race frame drawn
 // through the whole pixel stage everywhere is the same to the last byte.
 TEST(Snapshot, ShortcutsDrawTheSameFrameAsTheFullPixelStage) {
   TempDir dir;
-  const char* scenes[] = {
-      "--course default/birch_meadow --light 0 --distance 30",
-      "--course expert/moonlit_hollow --light 3 --distance 150 --view 1",
-      "--course default/spruce_slalom --light 1 --distance 300 --mirrored",
-      "--course expert/needle_pass --light 2 --distance 80 --view 0 --detail 1",
-  };
-  for (const char* scene : scenes) {
+  for (const char* scene : kVariedScenes) {
     Picture quick = Snapshot(dir, scene);
     Picture full = Snapshot(dir, std::string(scene) + " --full-pixel-stage");
     EXPECT_TRUE(quick.px == full.px) << scene;
     EXPECT_FALSE(quick.px.empty()) << scene;
+  }
+}
+
+// Terrain first and the sky behind it give the picture of the sky drawn first, but for
+// single pixels where terrain meets the fog bands on the far plane.
+TEST(Snapshot, SkyBehindTheTerrainLooksAsTheSkyDrawnFirst) {
+  TempDir dir;
+  for (const char* scene : kVariedScenes) {
+    Picture behind = Snapshot(dir, scene);
+    Picture first = Snapshot(dir, std::string(scene) + " --sky-first");
+    ASSERT_EQ(behind.px.size(), first.px.size()) << scene;
+    int differing = 0, largest = 0;
+    for (std::size_t i = 0; i < behind.px.size(); ++i) {
+      int d = std::abs(behind.px[i] - first.px[i]);
+      differing += d > 0;
+      largest = std::max(largest, d);
+    }
+    EXPECT_LE(largest, 2) << scene;
+    EXPECT_LT(differing, 160 * 90 / 200) << scene;  // under half a percent of the pixels
   }
 }
 

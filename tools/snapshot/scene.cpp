@@ -13,6 +13,7 @@
 #include "render/graphics.h"
 #include "render/screen_size.h"
 #include "world/course.h"
+#include "world/course_scene.h"
 #include "world/environment.h"
 #include "world/terrain_draw.h"
 
@@ -21,6 +22,7 @@ namespace {
 CCharacterModel model;
 RacerBody body;
 int light = 0;
+SnapshotOptions options;
 
 void PlaceRider(double distance) {
   InitRacerBody(body);
@@ -38,8 +40,11 @@ void PlaceRider(double distance) {
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--mirrored" || a == "--full-pixel-stage") {
-      (a == "--mirrored" ? o.mirrored : o.fullPixelStage) = true;
+    if (bool* flag = a == "--mirrored"           ? &o.mirrored
+                     : a == "--full-pixel-stage" ? &o.fullPixelStage
+                     : a == "--sky-first"        ? &o.skyFirst
+                                                 : nullptr) {
+      *flag = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -80,6 +85,7 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 }
 
 bool PrepareScene(const SnapshotOptions& o, std::string& error) {
+  options = o;
   SetDataFolders(o.dataDir);
   gfx::SetDrawShortcuts(!o.fullPixelStage);
   if (o.detail > 0) g_settings.detail_level = o.detail;
@@ -125,10 +131,14 @@ void DrawScene() {
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(ToGlMatrix(Mat4{}).data());
   SetViewMatrix(body, false);
-  DrawSky(body.viewPosition);
-  DrawFogBackdrop();
-  ApplyLights();
-  DrawTerrain(body.viewPosition);
+  if (options.skyFirst) {
+    DrawSky(body.viewPosition);
+    DrawFogBackdrop();
+    ApplyLights();
+    DrawTerrain(body.viewPosition);
+  } else {
+    DrawCourseScene(body.viewPosition);
+  }
   DrawObjects(g_course, body.viewPosition);
   model.DrawModel(light);
 }

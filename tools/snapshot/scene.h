@@ -12,6 +12,7 @@ struct SnapshotOptions {
   int detail = -1;  // -1: the options' detail level
   bool mirrored = false;
   bool fullPixelStage = false;  // every draw through the whole pixel stage, no shortcuts
+  bool skyFirst = false;        // sky and fog bands under the terrain, not behind it
 };
 
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error);
