@@ -87,11 +87,19 @@ void main() {
 }
 )";
 
+// Vertex and constant areas on the GL side. Frames alternate between two sets, so the
+// driver can take in one frame while it still draws the one before.
+struct UploadSet {
+  GLuint vao = 0, vbo = 0, ubo = 0;
+  GLsync fence = nullptr;  // signalled when the frame that used this set is drawn
+};
+
 struct Backend {
   bool ready = false;
   GLuint programs[kProgramVariants] = {};  // indexed by the variant bits
-  GLuint vao = 0, vbo = 0, ubo = 0, sampler = 0;
-  GLsync lastFrame = nullptr;
+  GLuint sampler = 0;
+  UploadSet sets[2];
+  int next = 0;  // the set the next frame fills
   bool robust = false;
 };
 Backend g;
@@ -141,11 +149,16 @@ GLuint BuildProgram(int variant) {
   return program;
 }
 
-void SetupVertexLayout(std::size_t vertexBufferBytes) {
-  glGenVertexArrays(1, &g.vao);
-  glBindVertexArray(g.vao);
-  glGenBuffers(1, &g.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+void SetupUploadSet(UploadSet& set, std::size_t vertexBufferBytes,
+                    std::size_t constantBufferBytes) {
+  glGenBuffers(1, &set.ubo);
+  glBindBuffer(GL_UNIFORM_BUFFER, set.ubo);
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(constantBufferBytes), nullptr,
+               GL_STREAM_DRAW);
+  glGenVertexArrays(1, &set.vao);
+  glBindVertexArray(set.vao);
+  glGenBuffers(1, &set.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes), nullptr,
                GL_STREAM_DRAW);
   const GLsizei stride = 48;
@@ -194,6 +207,7 @@ struct DrawState {
   bool blend = true;
   float depthRange[2] = {0, 1};
   std::uint32_t texture = ~0u, block = ~0u;
+  GLuint ubo = 0;  // the frame's constant area
 };
 
 void ApplyDrawState(const Command& c, DrawState& s) {
@@ -209,7 +223,7 @@ void ApplyDrawState(const Command& c, DrawState& s) {
   if (c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture = c.texture);
   if (c.block != s.block) {
     s.block = c.block;
-    glBindBufferRange(GL_UNIFORM_BUFFER, 0, g.ubo, static_cast<GLintptr>(s.block * kBlockStride),
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, s.ubo, static_cast<GLintptr>(s.block * kBlockStride),
                       kBlockBytes);
   }
 }
@@ -230,13 +244,13 @@ void ClearTarget(const Command& c) {
   glEnable(GL_SCISSOR_TEST);
 }
 
-void Upload(const FrameData& frame) {
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+void Upload(const FrameData& frame, const UploadSet& set) {
+  glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
   if (frame.vertexBytes > 0) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame.vertexBytes), frame.vertices);
   }
   if (frame.blockCount > 0) {
-    glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
+    glBindBuffer(GL_UNIFORM_BUFFER, set.ubo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(frame.blockCount * kBlockStride),
                     frame.blocks);
   }
@@ -250,11 +264,7 @@ bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
     g.programs[v] = BuildProgram(v);
     if (g.programs[v] == 0) return false;
   }
-  SetupVertexLayout(vertexBufferBytes);
-  glGenBuffers(1, &g.ubo);
-  glBindBuffer(GL_UNIFORM_BUFFER, g.ubo);
-  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(constantBufferBytes), nullptr,
-               GL_STREAM_DRAW);
+  for (UploadSet& set : g.sets) SetupUploadSet(set, vertexBufferBytes, constantBufferBytes);
   SetupSampler();
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
@@ -269,31 +279,37 @@ bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
 }
 
 void Shutdown() {
-  if (g.lastFrame != nullptr) glDeleteSync(g.lastFrame);
   if (g.sampler != 0) glDeleteSamplers(1, &g.sampler);
-  if (g.ubo != 0) glDeleteBuffers(1, &g.ubo);
-  if (g.vbo != 0) glDeleteBuffers(1, &g.vbo);
-  if (g.vao != 0) glDeleteVertexArrays(1, &g.vao);
+  for (UploadSet& set : g.sets) {
+    if (set.fence != nullptr) glDeleteSync(set.fence);
+    if (set.ubo != 0) glDeleteBuffers(1, &set.ubo);
+    if (set.vbo != 0) glDeleteBuffers(1, &set.vbo);
+    if (set.vao != 0) glDeleteVertexArrays(1, &set.vao);
+  }
   for (GLuint program : g.programs) {
     if (program != 0) glDeleteProgram(program);
   }
   g = Backend{};
 }
 
-void WaitForLastFrame() {
-  if (g.lastFrame == nullptr) return;
-  glClientWaitSync(g.lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
-  glDeleteSync(g.lastFrame);
-  g.lastFrame = nullptr;
+void WaitForFrameBeforeLast() {
+  UploadSet& set = g.sets[g.next];
+  if (set.fence == nullptr) return;
+  glClientWaitSync(set.fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+  glDeleteSync(set.fence);
+  set.fence = nullptr;
 }
 
 void Submit(const FrameData& frame) {
   if (!g.ready) return;
-  Upload(frame);
-  glBindVertexArray(g.vao);
+  WaitForFrameBeforeLast();  // normally done already, when the frame began
+  UploadSet& set = g.sets[g.next];
+  Upload(frame, set);
+  glBindVertexArray(set.vao);
   SetViewport(frame.targetWidth, frame.targetHeight);
   glDepthRange(0, 1);
   DrawState state;
+  state.ubo = set.ubo;
   for (const Command& c : *frame.commands) {
     switch (c.kind) {
       case Command::Kind::Clear:
@@ -310,7 +326,8 @@ void Submit(const FrameData& frame) {
         break;
     }
   }
-  g.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  set.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  g.next ^= 1;
   glFlush();
 }
 

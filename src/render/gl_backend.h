@@ -49,8 +49,10 @@ inline constexpr std::size_t kBlockStride = 512;
 
 bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes);
 void Shutdown();
-// Waits for the frame submitted last (CPU at most one frame ahead).
-void WaitForLastFrame();
+// Waits for the frame before the one submitted last, whose upload areas the next frame
+// reuses. The CPU thus takes in frame N+1 while the GPU still draws frame N, and never
+// runs further ahead than that one frame.
+void WaitForFrameBeforeLast();
 void Submit(const FrameData& frame);
 void WaitIdle();
 bool ResetDetected();

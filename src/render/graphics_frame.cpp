@@ -196,7 +196,7 @@ void ShutdownGraphics() {
 }
 
 void BeginFrame(const FrameTarget& target) {
-  if (f.submittedAny) backend::WaitForLastFrame();
+  if (f.submittedAny) backend::WaitForFrameBeforeLast();
   f.target = target;
   g_graphics.inFrame = true;
   f.vertexOffset = f.constantOffset = 0;

@@ -24,10 +24,26 @@ RacerBody body;
 int light = 0;
 SnapshotOptions options;
 
-void PlaceRider(double distance) {
+// Across the course at depth z, the x farthest from every tree from 40 m ahead to 5 m
+// behind: where a rider following the route would pass. Steps of 1 m inside the play width.
+double OpenLineX(double z) {
+  const double margin = (g_course.width - g_course.entry->play_width) / 2;
+  double bestX = g_course.start.x, bestGap = -1;
+  for (double x = margin + 1; x <= g_course.width - margin - 1; x += 1) {
+    double gap = 1e9;
+    for (const TreeEntry& t : g_course.trees) {
+      if (t.pos.z < z - 40 || t.pos.z > z + 5) continue;
+      gap = std::min(gap, std::abs(t.pos.x - x) - t.diam / 2);
+    }
+    if (gap > bestGap) bestX = x, bestGap = gap;
+  }
+  return bestX;
+}
+
+void PlaceRider(double distance, bool openLine = false) {
   InitRacerBody(body);
   double z = std::max(g_course.start.z - distance, -g_course.length + 1);
-  body.position = {g_course.start.x, 0, z};
+  body.position = {openLine ? OpenLineX(z) : g_course.start.x, 0, z};
   PlaceAtStart(body);
   Plane plane = GetSurfacePlane(body.position.x, body.position.z);
   ConfineToCourse(body, model, body.velocity.Length());
@@ -118,7 +134,7 @@ bool PrepareScene(const SnapshotOptions& o, std::string& error) {
 }
 
 void MoveScene(double metres) {
-  PlaceRider(g_course.start.z - body.position.z + metres);
+  PlaceRider(g_course.start.z - body.position.z + metres, true);
   UpdateView(body, 1.0f / 60);
 }
 

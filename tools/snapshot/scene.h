@@ -22,5 +22,6 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 bool PrepareScene(const SnapshotOptions& o, std::string& error);
 // Draws sky, fog bands, terrain, objects and the character into the current frame.
 void DrawScene();
-// Moves the rider `metres` further down the course and updates the camera.
+// Moves the rider `metres` further down the course, across to the line farthest from the
+// trees (where a race passes, not through the woods), and updates the camera.
 void MoveScene(double metres);
