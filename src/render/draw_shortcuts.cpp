@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "render/gl_backend.h"
 
@@ -47,11 +48,22 @@ bool FogLeavesDrawUnchanged(const FrameCB& cb, std::span<const Vertex> vertices)
   return true;
 }
 
+bool LightIsFlat(const FrameCB& cb, std::span<const Vertex> vertices) {
+  if (!Lit(cb) || cb.uLightPos[3] != 0.0f || vertices.empty()) return false;
+  const Vertex& first = vertices.front();
+  const bool colorMaterial = ColorMaterial(cb);
+  return std::all_of(vertices.begin(), vertices.end(), [&](const Vertex& v) {
+    return std::memcmp(v.normal, first.normal, sizeof v.normal) == 0 &&
+           (!colorMaterial || std::memcmp(v.color, first.color, 3 * sizeof(float)) == 0);
+  });
+}
+
 int ProgramVariant(const FrameCB& cb, std::span<const Vertex> vertices) {
   int variant = (cb.uFlags[3] > 0.5f ? kAlphaTestVariant : 0) | (Lit(cb) ? 0 : kUnlitVariant);
   if (!shortcuts) return variant;
   if (cb.uFlags[2] < 0.5f) variant |= kUntexturedVariant;
   if (cb.uFogParams[2] < 0.5f || FogLeavesDrawUnchanged(cb, vertices)) variant |= kUnfoggedVariant;
+  if (LightIsFlat(cb, vertices)) variant |= kFlatLightVariant;
   return variant;
 }
 

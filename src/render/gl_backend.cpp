@@ -5,87 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "render/shader_source.h"
+
 namespace gfx::backend {
 namespace {
-
-const char* const kVertexShader = R"(#version 330 core
-layout(std140) uniform FrameCB {
-  mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
-  vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
-  vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
-};
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aTex;
-layout(location = 3) in vec4 aColor;
-out vec3 vEye;
-out vec3 vNormal;
-out vec2 vTex;
-out vec4 vColor;
-void main() {
-  vec4 p = vec4(aPos, 1.0);
-  vec4 clip = uMVP * p;
-  // uMVP maps depth to 0..w; OpenGL clips and maps -w..w, so undo that half-range step.
-  clip.z = clip.z * 2.0 - clip.w;
-  gl_Position = clip;
-  vEye = (uModelView * p).xyz;
-  vNormal = normalize(mat3(uNormalMat) * aNormal);
-  vTex = uFlags.y > 0.5 ? vec2(dot(uTexGenS, p), dot(uTexGenT, p)) : aTex;
-  vColor = aColor * uColor;
-}
-)";
-
-// The pixel stage is compiled from this one source into sixteen variants, by four flags
-// that are constant for a draw (chosen in draw_shortcuts.cpp). A software rasteriser runs
-// every branch whatever its condition, so a step the draw never takes costs as much as one
-// it does: ALPHA_TEST keeps the alpha test's discard, UNLIT leaves out lighting, UNTEXTURED
-// the texture sample and UNFOGGED the fog. Each variant computes exactly what the full
-// stage computes for the draws it is used for.
-const char* const kPixelShader = R"(
-layout(std140) uniform FrameCB {
-  mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
-  vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
-  vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
-};
-uniform sampler2D uTexture;
-in vec3 vEye;
-in vec3 vNormal;
-in vec2 vTex;
-in vec4 vColor;
-out vec4 outColor;
-void main() {
-  vec4 base = vec4(1.0);
-#ifndef UNTEXTURED
-  if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
-#endif
-#ifndef UNLIT
-  if (uFlags.x > 0.5) {
-    bool colorMaterial = uFlags.x > 1.5;
-    vec3 mat = colorMaterial ? vColor.rgb : uMatDiffuse.rgb;
-    vec3 N = normalize(vNormal);
-    vec3 L = normalize(uLightPos.xyz - vEye * uLightPos.w);
-    float ndl = clamp(dot(N, L), 0.0, 1.0);
-    vec3 primary = clamp(mat * (uLightAmbient.rgb + uLightDiffuse.rgb * ndl), 0.0, 1.0);
-    base.rgb *= primary;
-    base.a *= colorMaterial ? vColor.a : uMatDiffuse.a;
-  } else
-#endif
-  {
-    base *= vColor;
-  }
-#ifndef UNFOGGED
-  if (uFogParams.z > 0.5) {
-    float dist = abs(vEye.z);
-    float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);
-    base.rgb = uFogColor.rgb * (1.0 - f) + base.rgb * f;
-  }
-#endif
-#ifdef ALPHA_TEST
-  if (uFlags.w > 0.5 && base.a < uFogParams.w) discard;
-#endif
-  outColor = clamp(base, 0.0, 1.0);
-}
-)";
 
 // Vertex and constant areas on the GL side. Frames alternate between two sets, so the
 // driver can take in one frame while it still draws the one before.
@@ -106,8 +29,8 @@ Backend g;
 
 GLuint Compile(GLenum type, const char* prelude, const char* source) {
   GLuint shader = glCreateShader(type);
-  const char* parts[2] = {prelude, source};
-  glShaderSource(shader, 2, parts, nullptr);
+  const char* parts[3] = {prelude, kSharedShaderSource, source};
+  glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -122,12 +45,8 @@ GLuint Compile(GLenum type, const char* prelude, const char* source) {
 }
 
 GLuint BuildProgram(int variant) {
-  std::string prelude = std::string("#version 330 core\n") +
-                        ((variant & kAlphaTestVariant) ? "#define ALPHA_TEST 1\n" : "") +
-                        ((variant & kUnlitVariant) ? "#define UNLIT 1\n" : "") +
-                        ((variant & kUntexturedVariant) ? "#define UNTEXTURED 1\n" : "") +
-                        ((variant & kUnfoggedVariant) ? "#define UNFOGGED 1\n" : "");
-  GLuint vs = Compile(GL_VERTEX_SHADER, "", kVertexShader);
+  std::string prelude = ShaderPrelude(variant);
+  GLuint vs = Compile(GL_VERTEX_SHADER, prelude.c_str(), kVertexShader);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude.c_str(), kPixelShader);
   if (vs == 0 || fs == 0) return 0;
   GLuint program = glCreateProgram();
@@ -147,6 +66,15 @@ GLuint BuildProgram(int variant) {
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
   return program;
+}
+
+// The program of a variant, built the first time a draw needs it. A variant that fails
+// to build falls back to the full stage, which computes every step.
+GLuint Program(int variant) {
+  GLuint& program = g.programs[variant];
+  if (program == 0) program = BuildProgram(variant);
+  const int full = variant & kAlphaTestVariant;
+  return program != 0 || variant == full ? program : Program(full);
 }
 
 void SetupUploadSet(UploadSet& set, std::size_t vertexBufferBytes,
@@ -219,7 +147,7 @@ void ApplyDrawState(const Command& c, DrawState& s) {
     s.depthRange[1] = c.depthRange[1];
     glDepthRange(s.depthRange[0], s.depthRange[1]);
   }
-  if (c.program != s.program) glUseProgram(g.programs[s.program = c.program]);
+  if (c.program != s.program) glUseProgram(Program(s.program = c.program));
   if (c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture = c.texture);
   if (c.block != s.block) {
     s.block = c.block;
@@ -260,10 +188,7 @@ void Upload(const FrameData& frame, const UploadSet& set) {
 
 bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
   Shutdown();
-  for (int v = 0; v < kProgramVariants; ++v) {
-    g.programs[v] = BuildProgram(v);
-    if (g.programs[v] == 0) return false;
-  }
+  if (Program(0) == 0) return false;  // the others are built on first use
   for (UploadSet& set : g.sets) SetupUploadSet(set, vertexBufferBytes, constantBufferBytes);
   SetupSampler();
   glActiveTexture(GL_TEXTURE0);

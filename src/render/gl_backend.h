@@ -41,7 +41,8 @@ inline constexpr int kAlphaTestVariant = 1;   // the alpha test may discard pixe
 inline constexpr int kUnlitVariant = 2;       // no lighting
 inline constexpr int kUntexturedVariant = 4;  // no texture sample
 inline constexpr int kUnfoggedVariant = 8;    // no fog, or fog that blends nothing in
-inline constexpr int kProgramVariants = 16;
+inline constexpr int kFlatLightVariant = 16;  // one lit colour for the whole draw
+inline constexpr int kProgramVariants = 32;
 
 inline constexpr std::size_t kBlockBytes = 368;
 // Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.

@@ -48,7 +48,7 @@ struct GraphicsState {
   bool texGenS = false, texGenT = false;
   bool depthMask = true;
   std::array<float, 2> depthRange{0, 1};  // window depth of the near and far planes, 0..1
-  GLenum depthFunc = GL_LESS;  // stored only: the comparison is always less-or-equal
+  GLenum depthFunc = GL_LESS;             // stored only: the comparison is always less-or-equal
   GLenum blendSrc = GL_SRC_ALPHA, blendDst = GL_ONE_MINUS_SRC_ALPHA;
   GLenum alphaFunc = GL_GEQUAL;  // stored only: the test keeps alpha >= reference
   float alphaRef = 0.5f;

@@ -13,6 +13,7 @@ namespace {
 
 using namespace gfx;
 using backend::kAlphaTestVariant;
+using backend::kFlatLightVariant;
 using backend::kUnfoggedVariant;
 using backend::kUnlitVariant;
 using backend::kUntexturedVariant;
@@ -36,6 +37,7 @@ std::vector<Vertex> Triangle(float z0, float z1, float z2, float alpha = 1) {
   for (int i = 0; i < 3; ++i) {
     v[i].pos[0] = float(i);
     v[i].pos[2] = zs[i];
+    v[i].normal[0] = float(i);  // a curved surface unless a test makes the normals equal
     for (float& c : v[i].color) c = 1;
     v[i].color[3] = alpha;
   }
@@ -72,6 +74,32 @@ TEST(DrawShortcuts, VariantLeavesOutOnlyStepsThatChangeNothing) {
   EXPECT_EQ(ProgramVariant(Constants(0, 0, 0, 1), Triangle(-1, -1, -1)),
             kUnlitVariant | kAlphaTestVariant);
   SetDrawShortcuts(true);
+}
+
+TEST(DrawShortcuts, OneLitColourOnlyForEqualNormalsAndMaterialUnderADirectionalLight) {
+  auto flat = Triangle(-30, -40, -50);
+  for (auto& v : flat) v.normal[0] = 0.5f;
+  auto tinted = flat;
+  tinted[2].color[1] = 0.5f;
+  FrameCB pointLight = Constants(1, 1, 1, 0);
+  pointLight.uLightPos[3] = 1;
+  struct Case {
+    const char* what;
+    FrameCB cb;
+    const std::vector<Vertex>& vertices;
+    bool flat;
+  } cases[] = {
+      {"equal normals, material", Constants(1, 1, 1, 0), flat, true},
+      {"normals differ", Constants(1, 1, 1, 0), Triangle(-30, -40, -50), false},
+      {"a light at a point", pointLight, flat, false},
+      {"colour material, colours differ", Constants(2, 1, 1, 0), tinted, false},
+      {"material ignores the vertex colours", Constants(1, 1, 1, 0), tinted, true},
+      {"unlit", Constants(0, 1, 1, 0), flat, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LightIsFlat(c.cb, c.vertices), c.flat) << c.what;
+    EXPECT_EQ((ProgramVariant(c.cb, c.vertices) & kFlatLightVariant) != 0, c.flat) << c.what;
+  }
 }
 
 TEST(DrawShortcuts, OnlyDrawsThatWriteAlphaOneGoUnblended) {

@@ -1,0 +1,117 @@
+#include "render/shader_source.h"
+
+#include "render/gl_backend.h"
+
+namespace gfx::backend {
+
+const char* const kSharedShaderSource = R"(
+layout(std140) uniform FrameCB {
+  mat4 uMVP; mat4 uModelView; mat4 uNormalMat;
+  vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
+  vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
+};
+// The lit colour, clamped before the texture multiplies it, so that bright textures (snow)
+// never exceed their own colour.
+vec3 LitColour(vec3 normal, vec3 eye, vec3 mat) {
+  vec3 N = normalize(normal);
+  vec3 L = normalize(uLightPos.xyz - eye * uLightPos.w);
+  float ndl = clamp(dot(N, L), 0.0, 1.0);
+  return clamp(mat * (uLightAmbient.rgb + uLightDiffuse.rgb * ndl), 0.0, 1.0);
+}
+)";
+
+const char* const kVertexShader = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTex;
+layout(location = 3) in vec4 aColor;
+out vec3 vEye;
+out vec3 vNormal;
+out vec2 vTex;
+out vec4 vColor;
+#ifdef FLAT_LIGHT
+flat out vec3 vLit;
+#endif
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec4 clip = uMVP * p;
+  // uMVP maps depth to 0..w; OpenGL clips and maps -w..w, so undo that half-range step.
+  clip.z = clip.z * 2.0 - clip.w;
+  gl_Position = clip;
+  vEye = (uModelView * p).xyz;
+  vNormal = normalize(mat3(uNormalMat) * aNormal);
+  vTex = uFlags.y > 0.5 ? vec2(dot(uTexGenS, p), dot(uTexGenT, p)) : aTex;
+  vColor = aColor * uColor;
+#ifdef FLAT_LIGHT
+  vLit = LitColour(vNormal, vEye, uFlags.x > 1.5 ? vColor.rgb : uMatDiffuse.rgb);
+#endif
+}
+)";
+
+// A software rasteriser runs every branch whatever its condition, so a step the draw never
+// takes costs as much as one it does. The variants leave such steps out: ALPHA_TEST keeps
+// the alpha test's discard (a shader that may discard loses the early depth write), UNLIT
+// leaves out lighting, UNTEXTURED the texture sample and UNFOGGED the fog. FLAT_LIGHT takes
+// the lit colour from the vertex stage, for draws whose every vertex has the same normal
+// and material under a light from a direction: there it is the same at every pixel, and
+// per pixel it would only differ by the rounding of interpolating equal values.
+const char* const kPixelShader = R"(
+uniform sampler2D uTexture;
+in vec3 vEye;
+in vec3 vNormal;
+in vec2 vTex;
+in vec4 vColor;
+#ifdef FLAT_LIGHT
+flat in vec3 vLit;
+#endif
+out vec4 outColor;
+void main() {
+  vec4 base = vec4(1.0);
+#ifndef UNTEXTURED
+  if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
+#endif
+#ifndef UNLIT
+  if (uFlags.x > 0.5) {
+    bool colorMaterial = uFlags.x > 1.5;
+#ifdef FLAT_LIGHT
+    base.rgb *= vLit;
+#else
+    base.rgb *= LitColour(vNormal, vEye, colorMaterial ? vColor.rgb : uMatDiffuse.rgb);
+#endif
+    base.a *= colorMaterial ? vColor.a : uMatDiffuse.a;
+  } else
+#endif
+  {
+    base *= vColor;
+  }
+#ifndef UNFOGGED
+  if (uFogParams.z > 0.5) {
+    float dist = abs(vEye.z);
+    float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);
+    base.rgb = uFogColor.rgb * (1.0 - f) + base.rgb * f;
+  }
+#endif
+#ifdef ALPHA_TEST
+  if (uFlags.w > 0.5 && base.a < uFogParams.w) discard;
+#endif
+  outColor = clamp(base, 0.0, 1.0);
+}
+)";
+
+std::string ShaderPrelude(int variant) {
+  const struct {
+    int bit;
+    const char* define;
+  } defines[] = {{kAlphaTestVariant, "ALPHA_TEST"},
+                 {kUnlitVariant, "UNLIT"},
+                 {kUntexturedVariant, "UNTEXTURED"},
+                 {kUnfoggedVariant, "UNFOGGED"},
+                 {kFlatLightVariant, "FLAT_LIGHT"}};
+  std::string prelude = "#version 330 core\n";
+  for (const auto& d : defines) {
+    if (variant & d.bit) prelude += std::string("#define ") + d.define + " 1\n";
+  }
+  return prelude;
+}
+
+}  // namespace gfx::backend
