@@ -63,7 +63,11 @@ int ProgramVariant(const FrameCB& cb, std::span<const Vertex> vertices) {
   if (!shortcuts) return variant;
   if (cb.uFlags[2] < 0.5f) variant |= kUntexturedVariant;
   if (cb.uFogParams[2] < 0.5f || FogLeavesDrawUnchanged(cb, vertices)) variant |= kUnfoggedVariant;
-  if (LightIsFlat(cb, vertices)) variant |= kFlatLightVariant;
+  if (LightIsFlat(cb, vertices)) {
+    variant |= kFlatLightVariant;
+  } else if (Lit(cb) && cb.uLightPos[3] == 0.0f) {
+    variant |= kDirectionalLightVariant;
+  }
   return variant;
 }
 

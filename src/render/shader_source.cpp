@@ -10,11 +10,15 @@ layout(std140) uniform FrameCB {
   vec4 uColor; vec4 uLightPos; vec4 uLightAmbient; vec4 uLightDiffuse; vec4 uMatDiffuse;
   vec4 uMatSpecular; vec4 uFogColor; vec4 uFogParams; vec4 uTexGenS; vec4 uTexGenT; vec4 uFlags;
 };
+// Towards the light from an eye-space position (the same everywhere for a light from a
+// direction, w = 0).
+vec3 LightDirection(vec3 eye) {
+  return normalize(uLightPos.xyz - eye * uLightPos.w);
+}
 // The lit colour, clamped before the texture multiplies it, so that bright textures (snow)
 // never exceed their own colour.
-vec3 LitColour(vec3 normal, vec3 eye, vec3 mat) {
+vec3 LitColour(vec3 normal, vec3 L, vec3 mat) {
   vec3 N = normalize(normal);
-  vec3 L = normalize(uLightPos.xyz - eye * uLightPos.w);
   float ndl = clamp(dot(N, L), 0.0, 1.0);
   return clamp(mat * (uLightAmbient.rgb + uLightDiffuse.rgb * ndl), 0.0, 1.0);
 }
@@ -32,6 +36,9 @@ out vec4 vColor;
 #ifdef FLAT_LIGHT
 flat out vec3 vLit;
 #endif
+#ifdef DIRECTIONAL_LIGHT
+flat out vec3 vLightDir;
+#endif
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec4 clip = uMVP * p;
@@ -43,7 +50,10 @@ void main() {
   vTex = uFlags.y > 0.5 ? vec2(dot(uTexGenS, p), dot(uTexGenT, p)) : aTex;
   vColor = aColor * uColor;
 #ifdef FLAT_LIGHT
-  vLit = LitColour(vNormal, vEye, uFlags.x > 1.5 ? vColor.rgb : uMatDiffuse.rgb);
+  vLit = LitColour(vNormal, LightDirection(vEye), uFlags.x > 1.5 ? vColor.rgb : uMatDiffuse.rgb);
+#endif
+#ifdef DIRECTIONAL_LIGHT
+  vLightDir = LightDirection(vEye);
 #endif
 }
 )";
@@ -55,6 +65,8 @@ void main() {
 // the lit colour from the vertex stage, for draws whose every vertex has the same normal
 // and material under a light from a direction: there it is the same at every pixel, and
 // per pixel it would only differ by the rounding of interpolating equal values.
+// DIRECTIONAL_LIGHT takes the direction towards a light from a direction from the vertex
+// stage: the same computation on the same values, once per vertex instead of per pixel.
 const char* const kPixelShader = R"(
 uniform sampler2D uTexture;
 in vec3 vEye;
@@ -63,6 +75,9 @@ in vec2 vTex;
 in vec4 vColor;
 #ifdef FLAT_LIGHT
 flat in vec3 vLit;
+#endif
+#ifdef DIRECTIONAL_LIGHT
+flat in vec3 vLightDir;
 #endif
 out vec4 outColor;
 void main() {
@@ -73,10 +88,12 @@ void main() {
 #ifndef UNLIT
   if (uFlags.x > 0.5) {
     bool colorMaterial = uFlags.x > 1.5;
-#ifdef FLAT_LIGHT
+#if defined(FLAT_LIGHT)
     base.rgb *= vLit;
+#elif defined(DIRECTIONAL_LIGHT)
+    base.rgb *= LitColour(vNormal, vLightDir, colorMaterial ? vColor.rgb : uMatDiffuse.rgb);
 #else
-    base.rgb *= LitColour(vNormal, vEye, colorMaterial ? vColor.rgb : uMatDiffuse.rgb);
+    base.rgb *= LitColour(vNormal, LightDirection(vEye), colorMaterial ? vColor.rgb : uMatDiffuse.rgb);
 #endif
     base.a *= colorMaterial ? vColor.a : uMatDiffuse.a;
   } else
@@ -102,11 +119,10 @@ std::string ShaderPrelude(int variant) {
   const struct {
     int bit;
     const char* define;
-  } defines[] = {{kAlphaTestVariant, "ALPHA_TEST"},
-                 {kUnlitVariant, "UNLIT"},
-                 {kUntexturedVariant, "UNTEXTURED"},
-                 {kUnfoggedVariant, "UNFOGGED"},
-                 {kFlatLightVariant, "FLAT_LIGHT"}};
+  } defines[] = {
+      {kAlphaTestVariant, "ALPHA_TEST"},  {kUnlitVariant, "UNLIT"},
+      {kUntexturedVariant, "UNTEXTURED"}, {kUnfoggedVariant, "UNFOGGED"},
+      {kFlatLightVariant, "FLAT_LIGHT"},  {kDirectionalLightVariant, "DIRECTIONAL_LIGHT"}};
   std::string prelude = "#version 330 core\n";
   for (const auto& d : defines) {
     if (variant & d.bit) prelude += std::string("#define ") + d.define + " 1\n";

@@ -13,14 +13,16 @@ namespace {
 
 using namespace gfx;
 using backend::kAlphaTestVariant;
+using backend::kDirectionalLightVariant;
 using backend::kFlatLightVariant;
 using backend::kUnfoggedVariant;
 using backend::kUnlitVariant;
 using backend::kUntexturedVariant;
 
-// Eye depth equals the vertex z: model-view identity.
+// Eye depth equals the vertex z: model-view identity. The light is at a point, (0, 0, 1).
 FrameCB Constants(float lit, float textured, float fog, float alphaTest) {
   FrameCB cb{};
+  cb.uLightPos[2] = cb.uLightPos[3] = 1;
   for (int i = 0; i < 16; i += 5) cb.uModelView[i] = 1;
   const float flags[4] = {lit, 0, textured, alphaTest}, params[4] = {20, 60, fog, 0.5f},
               one[4] = {1, 1, 1, 1};
@@ -28,6 +30,11 @@ FrameCB Constants(float lit, float textured, float fog, float alphaTest) {
   std::copy(params, params + 4, cb.uFogParams);
   std::copy(one, one + 4, cb.uColor);
   std::copy(one, one + 4, cb.uMatDiffuse);
+  return cb;
+}
+
+FrameCB Directional(FrameCB cb) {
+  cb.uLightPos[3] = 0;
   return cb;
 }
 
@@ -59,6 +66,10 @@ TEST(DrawShortcuts, VariantLeavesOutOnlyStepsThatChangeNothing) {
        kUnfoggedVariant},
       {"one corner behind the eye past the start", Constants(2, 1, 1, 0), Triangle(-1, 25, -5), 0},
       {"one corner just at the start", Constants(2, 1, 1, 0), Triangle(-1, -20, -5), 0},
+      {"lit from a direction", Directional(Constants(1, 1, 1, 0)), Triangle(-30, -40, -50),
+       kDirectionalLightVariant},
+      {"unlit, light from a direction", Directional(Constants(0, 1, 1, 0)), Triangle(-30, -40, -50),
+       kUnlitVariant},
   };
   for (auto& c : cases) {
     EXPECT_EQ(ProgramVariant(c.cb, c.vertices), c.variant) << c.what;
@@ -81,20 +92,18 @@ TEST(DrawShortcuts, OneLitColourOnlyForEqualNormalsAndMaterialUnderADirectionalL
   for (auto& v : flat) v.normal[0] = 0.5f;
   auto tinted = flat;
   tinted[2].color[1] = 0.5f;
-  FrameCB pointLight = Constants(1, 1, 1, 0);
-  pointLight.uLightPos[3] = 1;
   struct Case {
     const char* what;
     FrameCB cb;
     const std::vector<Vertex>& vertices;
     bool flat;
   } cases[] = {
-      {"equal normals, material", Constants(1, 1, 1, 0), flat, true},
-      {"normals differ", Constants(1, 1, 1, 0), Triangle(-30, -40, -50), false},
-      {"a light at a point", pointLight, flat, false},
-      {"colour material, colours differ", Constants(2, 1, 1, 0), tinted, false},
-      {"material ignores the vertex colours", Constants(1, 1, 1, 0), tinted, true},
-      {"unlit", Constants(0, 1, 1, 0), flat, false},
+      {"equal normals, material", Directional(Constants(1, 1, 1, 0)), flat, true},
+      {"normals differ", Directional(Constants(1, 1, 1, 0)), Triangle(-30, -40, -50), false},
+      {"a light at a point", Constants(1, 1, 1, 0), flat, false},
+      {"colour material, colours differ", Directional(Constants(2, 1, 1, 0)), tinted, false},
+      {"material ignores the vertex colours", Directional(Constants(1, 1, 1, 0)), tinted, true},
+      {"unlit", Directional(Constants(0, 1, 1, 0)), flat, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LightIsFlat(c.cb, c.vertices), c.flat) << c.what;
