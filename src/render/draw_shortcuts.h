@@ -19,6 +19,9 @@ namespace gfx {
 // True when every vertex lies nearer than the fog start in eye depth, so the fog factor
 // is exactly 1 at every pixel of the draw.
 bool FogLeavesDrawUnchanged(const FrameCB& cb, std::span<const Vertex> vertices);
+// True when fog is on and every vertex lies beyond the fog end on one side of the eye, so
+// the fog factor is 0 at every pixel and the colour is the fog colour.
+bool FogHidesDraw(const FrameCB& cb, std::span<const Vertex> vertices);
 
 // True when the draw is lit by a light from a direction and every vertex has the same
 // normal (and, under colour material, the same colour): one lit colour serves every pixel.

@@ -43,7 +43,8 @@ inline constexpr int kUntexturedVariant = 4;         // no texture sample
 inline constexpr int kUnfoggedVariant = 8;           // no fog, or fog that blends nothing in
 inline constexpr int kFlatLightVariant = 16;         // one lit colour for the whole draw
 inline constexpr int kDirectionalLightVariant = 32;  // the light comes from a direction
-inline constexpr int kProgramVariants = 64;
+inline constexpr int kFoggedOutVariant = 64;         // the fog colour replaces the colour
+inline constexpr int kProgramVariants = 128;
 
 inline constexpr std::size_t kBlockBytes = 368;
 // Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.

@@ -67,6 +67,8 @@ void main() {
 // per pixel it would only differ by the rounding of interpolating equal values.
 // DIRECTIONAL_LIGHT takes the direction towards a light from a direction from the vertex
 // stage: the same computation on the same values, once per vertex instead of per pixel.
+// FOGGED_OUT is for draws wholly beyond the fog end, whose colour is the fog colour (the
+// compiler then drops the colour work whose result it replaces).
 const char* const kPixelShader = R"(
 uniform sampler2D uTexture;
 in vec3 vEye;
@@ -101,7 +103,9 @@ void main() {
   {
     base *= vColor;
   }
-#ifndef UNFOGGED
+#if defined(FOGGED_OUT)
+  base.rgb = uFogColor.rgb;
+#elif !defined(UNFOGGED)
   if (uFogParams.z > 0.5) {
     float dist = abs(vEye.z);
     float f = clamp((uFogParams.y - dist) / max(0.001, uFogParams.y - uFogParams.x), 0.0, 1.0);

@@ -15,6 +15,7 @@ using namespace gfx;
 using backend::kAlphaTestVariant;
 using backend::kDirectionalLightVariant;
 using backend::kFlatLightVariant;
+using backend::kFoggedOutVariant;
 using backend::kUnfoggedVariant;
 using backend::kUnlitVariant;
 using backend::kUntexturedVariant;
@@ -74,6 +75,23 @@ TEST(DrawShortcuts, VariantLeavesOutOnlyStepsThatChangeNothing) {
   for (auto& c : cases) {
     EXPECT_EQ(ProgramVariant(c.cb, c.vertices), c.variant) << c.what;
   }
+  struct Beyond {
+    const char* what;
+    std::vector<Vertex> vertices;
+    bool hidden;
+  } beyond[] = {
+      {"every corner past the fog end", Triangle(-61, -70, -200), true},
+      {"one corner short of it", Triangle(-59, -70, -200), false},
+      {"past it behind the eye", Triangle(61, 70, 200), true},
+      {"on both sides of the eye", Triangle(-70, 70, -200), false},
+  };
+  for (const auto& b : beyond) {
+    EXPECT_EQ(FogHidesDraw(Constants(1, 1, 1, 0), b.vertices), b.hidden) << b.what;
+    EXPECT_EQ((ProgramVariant(Constants(1, 1, 1, 0), b.vertices) & kFoggedOutVariant) != 0,
+              b.hidden)
+        << b.what;
+  }
+  EXPECT_FALSE(FogHidesDraw(Constants(1, 1, 0, 0), Triangle(-61, -70, -200)));  // fog off
   FrameCB narrow = Constants(1, 1, 1, 0);
   narrow.uFogParams[1] = narrow.uFogParams[0];  // start = end: the 0.001 floor fogs near pixels
   EXPECT_FALSE(FogLeavesDrawUnchanged(narrow, Triangle(-1, -1, -1)));
@@ -184,6 +202,14 @@ void ShortcutScene(GLuint opaque, GLuint translucent) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   quad(1, -3, -4, -4, {0.3f, 0.2f, 0.1f, 1}, {0.3f, 0.2f, 0.1f, 1});  // additive, alpha 1
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBindTexture(0, translucent);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_LIGHTING);
+  quad(-20, 25, -45, -60, {1, 1, 1, 1}, {1, 1, 1, 1});  // wholly past the fog end
+  // The state the scene began with, for the next frame.
+  for (GLenum cap : {GL_TEXTURE_2D, GL_LIGHTING, GL_COLOR_MATERIAL, GL_FOG, GL_DEPTH_TEST}) {
+    glDisable(cap);
+  }
 }
 
 TEST_F(GraphicsTest, ShortcutsLeaveEveryPixelAsTheFullStageDrawsIt) {
@@ -198,11 +224,9 @@ TEST_F(GraphicsTest, ShortcutsLeaveEveryPixelAsTheFullStageDrawsIt) {
   GLuint opaque = CreateTexture(8, 8, checker.data()),
          translucent = CreateTexture(8, 8, holes.data());
 
-  int shortened = 0, unblended = 0;
+  int taken = 0, unblended = 0;  // the shortcut bits the scene's draws used
   SetDrawObserver([&](const DrawRecord& d) {
-    int plain = (d.constants.uFlags[3] > 0.5f ? kAlphaTestVariant : 0) |
-                (d.constants.uFlags[0] < 0.5f ? kUnlitVariant : 0);
-    shortened += ProgramVariant(d.constants, d.vertices) != plain;
+    taken |= ProgramVariant(d.constants, d.vertices);
     unblended += d.pipeline < 3 && DrawIsOpaque(d.constants, d.vertices, d.texture != translucent);
   });
   const Vec4f background = {0.2f, 0.35f, 0.5f, 1};
@@ -211,7 +235,11 @@ TEST_F(GraphicsTest, ShortcutsLeaveEveryPixelAsTheFullStageDrawsIt) {
   SetDrawShortcuts(false);
   auto full = Render([&] { ShortcutScene(opaque, translucent); }, background);
   SetDrawShortcuts(true);
-  EXPECT_GE(shortened, 3);  // the scene really takes the shortcuts it checks
+  // The scene really takes every shortcut it checks.
+  for (int bit : {kUntexturedVariant, kUnfoggedVariant, kFlatLightVariant, kDirectionalLightVariant,
+                  kFoggedOutVariant}) {
+    EXPECT_TRUE(taken & bit) << "variant bit " << bit;
+  }
   EXPECT_GE(unblended, 2);
   ASSERT_EQ(quick.pixels.size(), full.pixels.size());
   int differing = 0;
