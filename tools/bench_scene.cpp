@@ -44,6 +44,47 @@ double Frame(SDL_Window* window, F&& draw, double* record = nullptr) {
   return Seconds(start);
 }
 
+// One line of the table: the scene along one course against clear-only frames.
+void BenchCourse(SDL_Window* window, const std::string& dataDir, const std::string& name,
+                 double playLength, double step) {
+  SnapshotOptions o;
+  o.dataDir = dataDir;
+  o.course = name;
+  o.detail = 4;
+  std::string error;
+  if (!PrepareScene(o, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return;
+  }
+  const double grid = 2.0 * (g_course.nx - 1) * (g_course.ny - 1);
+  // Unmeasured frames first: the driver compiles its shader variants on first use.
+  for (int i = 0; i < 5; ++i) Frame(window, DrawScene);
+  double triangles = 0, record = 0;
+  int frames = 0;
+  // Frames follow each other as in the game: each BeginFrame waits for an earlier frame.
+  gfx::WaitForGpuIdle();
+  auto start = Clock::now();
+  for (double d = 0; d < playLength - 10; d += step, ++frames) {
+    MoveScene(step);
+    Frame(window, DrawScene, &record);
+    triangles += LastTerrainTriangleCount();
+  }
+  gfx::WaitForGpuIdle();
+  double scene = Seconds(start);
+  start = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    Frame(window, [] {
+      gfx::glClearColor(0.4f, 0.6f, 0.8f, 1);
+      gfx::Clear();
+    });
+  }
+  gfx::WaitForGpuIdle();
+  double clear = Seconds(start);
+  std::printf("%-28s %8d %10.0f %7.1f%% %12.2f %10.1f %10.1f\n", name.c_str(), frames,
+              triangles / frames, 100 * triangles / frames / grid, 1000 * record / frames,
+              frames / scene, frames / clear);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,43 +116,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%-28s %8s %10s %8s %12s %10s %10s\n", "course (detail 4)", "frames", "triangles",
               "of grid", "record ms", "scene fps", "clear fps");
-  for (const auto& [name, playLength] : courses) {
-    SnapshotOptions o;
-    o.dataDir = dataDir;
-    o.course = name;
-    o.detail = 4;
-    if (!PrepareScene(o, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      continue;
-    }
-    const double grid = 2.0 * (g_course.nx - 1) * (g_course.ny - 1);
-    // Unmeasured frames first: the driver compiles its shader variants on first use.
-    for (int i = 0; i < 5; ++i) Frame(window, DrawScene);
-    double triangles = 0, record = 0;
-    int frames = 0;
-    // Frames follow each other as in the game: each BeginFrame waits for the frame before.
-    gfx::WaitForGpuIdle();
-    auto start = Clock::now();
-    for (double d = 0; d < playLength - 10; d += step, ++frames) {
-      MoveScene(step);
-      Frame(window, DrawScene, &record);
-      triangles += LastTerrainTriangleCount();
-    }
-    gfx::WaitForGpuIdle();
-    double scene = Seconds(start);
-    start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-      Frame(window, [] {
-        gfx::glClearColor(0.4f, 0.6f, 0.8f, 1);
-        gfx::Clear();
-      });
-    }
-    gfx::WaitForGpuIdle();
-    double clear = Seconds(start);
-    std::printf("%-28s %8d %10.0f %7.1f%% %12.2f %10.1f %10.1f\n", name.c_str(), frames,
-                triangles / frames, 100 * triangles / frames / grid, 1000 * record / frames,
-                frames / scene, frames / clear);
-  }
+  for (const auto& [name, playLength] : courses)
+    BenchCourse(window, dataDir, name, playLength, step);
   gfx::ShutdownGraphics();
   return 0;
 }

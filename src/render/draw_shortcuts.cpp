@@ -38,10 +38,6 @@ void SetDrawShortcuts(bool on) {
   shortcuts = on;
 }
 
-bool DrawShortcutsOn() {
-  return shortcuts;
-}
-
 bool FogLeavesDrawUnchanged(const FrameCB& cb, std::span<const Vertex> vertices) {
   const float start = cb.uFogParams[0], end = cb.uFogParams[1];
   // With dist <= start, (end - dist) / (end - start) >= 1 and the factor clamps to 1; a

@@ -9,7 +9,6 @@
 // vertex instead of per pixel; that changes at most the rounding of a channel, by 1 of 255.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "render/graphics.h"
@@ -36,6 +35,5 @@ bool DrawIsOpaque(const FrameCB& cb, std::span<const Vertex> vertices, bool text
 
 // Lets tests draw the same frame with and without the shortcuts; on by default.
 void SetDrawShortcuts(bool on);
-bool DrawShortcutsOn();
 
 }  // namespace gfx
