@@ -48,7 +48,54 @@ Rgba Add(const Rgba& a, const Rgba& b, float k) {
           std::min(1.0f, a.b + b.b * k), 1};
 }
 
-Rgba SkyColor(const Palette& p, Vec3 d) {
+// Height in radians of a ring of mountains (layer 0 the far, taller one) at azimuth a. The
+// octaves are shifted against each other, so that their flat lattice points do not line up
+// into terraces.
+float RidgeBase(int layer) {
+  return layer == 0 ? 0.03f : 0.015f;
+}
+float RidgeRise(int layer) {
+  return layer == 0 ? 0.3f : 0.17f;
+}
+
+float Ridge(int layer, float a) {
+  float u = (a / (2 * kPi) + 0.5f) * 12, n = 0, amp = 0.5f, norm = 0;
+  int period = 12;
+  for (int o = 0; o < 6; ++o, u *= 2, period *= 2, amp *= 0.5f) {
+    n += amp * TileNoise(u + 0.37f * static_cast<float>(o), layer * 5.0f, period,
+                         70 + static_cast<std::uint32_t>(layer * 10 + o));
+    norm += amp;
+  }
+  return RidgeBase(layer) + RidgeRise(layer) * std::pow(n / norm, 1.6f);
+}
+
+// One range of mountains over the colour c: the far one taller and hazier, the near one
+// darker. Peaks above the snow line are white; slopes facing the sun are lit. The ridge is
+// blended over one pixel (`pixel` radians), so that it shows no stairs when magnified.
+Rgba Mountains(const Palette& p, int layer, float az, float elev, float pixel, Rgba c) {
+  if (elev >= RidgeBase(layer) + RidgeRise(layer) + pixel) return c;  // above every peak
+  const float top = Ridge(layer, az);
+  if (elev >= top + pixel) return c;
+  float slope = (Ridge(layer, az + 0.01f) - Ridge(layer, az - 0.01f)) / 0.02f;
+  float sunAz = std::atan2(static_cast<float>(p.sun.x), static_cast<float>(-p.sun.z));
+  float sunSide = std::clamp(4 * std::sin(sunAz - az), -1.0f, 1.0f);
+  float lit = std::clamp(0.85f + 0.5f * slope * sunSide, 0.6f, 1.15f);
+  // The slope's light fades with depth below the ridge and the rock gets a grain, so the
+  // faces show no streaks.
+  lit += (0.85f - lit) * Smooth(0.0f, 0.05f, top - elev);
+  lit *= 0.92f + 0.16f * TileFbm(az * 40 + 2048, elev * 40 + 2048, 1024, 3, 90 + layer);
+  float snowLine =
+      (layer == 0 ? 0.1f : 0.075f) + 0.02f * TileNoise(az * 20, layer * 7.0f, 1000, 80);
+  Rgba rock = Shade(p.mountains, lit);
+  Rgba snow = Shade(Mix(Rgba{0.95f, 0.97f, 1, 1}, p.horizon, 0.35f), lit);
+  Rgba m = Mix(rock, snow, Smooth(snowLine - pixel, snowLine + pixel, elev));
+  if (layer == 0) m = Mix(m, p.horizon, 0.5f);
+  m = Mix(m, p.horizon, Smooth(0.0f, -0.08f, elev) * 0.6f);
+  return Mix(c, m, Smooth(top + pixel, top - pixel, elev));
+}
+
+// The sky in direction d; `pixel` is the size of one pixel of the face in radians.
+Rgba SkyColor(const Palette& p, Vec3 d, float pixel) {
   d.Normalize();
   const float elev = std::asin(static_cast<float>(std::clamp(d.y, -1.0, 1.0)));
   const float az =
@@ -70,32 +117,7 @@ Rgba SkyColor(const Palette& p, Vec3 d) {
         Smooth(1.05f - p.clouds, 1.35f - p.clouds, n + 0.25f) * Smooth(0.005f, 0.12f, elev);
     c = Mix(c, Shade(p.cloudColor, 0.85f + 0.3f * n), cover * 0.9f);
   }
-  // Two ranges of mountains: the far one taller and hazier, the near one darker. Peaks
-  // above the snow line are white; slopes facing the sun are lit.
-  for (int layer = 0; layer < 2; ++layer) {
-    auto ridge = [&](float a) {
-      float u = (a / (2 * kPi) + 0.5f) * 12;
-      float n = TileFbm(u + layer * 3.3f, layer * 5.0f, 12, 5, 70 + layer);
-      return (layer == 0 ? 0.03f : 0.015f) + (layer == 0 ? 0.3f : 0.17f) * std::pow(n, 1.6f);
-    };
-    float top = ridge(az);
-    if (elev >= top) continue;
-    float slope = (ridge(az + 0.01f) - ridge(az - 0.01f)) / 0.02f;
-    float sunAz = std::atan2(static_cast<float>(p.sun.x), static_cast<float>(-p.sun.z));
-    float lit =
-        std::clamp(0.85f + 0.5f * slope * (std::sin(sunAz - az) > 0 ? 1.0f : -1.0f), 0.6f, 1.15f);
-    // The slope's light fades with depth below the ridge and the rock gets a grain, so the
-    // faces show no streaks.
-    lit += (0.85f - lit) * Smooth(0.0f, 0.05f, top - elev);
-    lit *= 0.92f + 0.16f * TileFbm(az * 40 + 2048, elev * 40 + 2048, 1024, 3, 90 + layer);
-    float snowLine =
-        (layer == 0 ? 0.1f : 0.075f) + 0.02f * TileNoise(az * 20, layer * 7.0f, 1000, 80);
-    Rgba rock = Shade(p.mountains, lit);
-    Rgba snow = Shade(Mix(Rgba{0.95f, 0.97f, 1, 1}, p.horizon, 0.35f), lit);
-    c = elev > snowLine ? snow : rock;
-    if (layer == 0) c = Mix(c, p.horizon, 0.5f);
-    c = Mix(c, p.horizon, Smooth(0.0f, -0.08f, elev) * 0.6f);
-  }
+  for (int layer = 0; layer < 2; ++layer) c = Mountains(p, layer, az, elev, pixel, c);
   if (elev < 0) c = Mix(c, p.horizon, Smooth(0.0f, -0.25f, elev));
   return c;
 }
@@ -132,7 +154,7 @@ void WriteEnvironments(const Tool& tool) {
         if (size == 1024 && !highRes) continue;
         Canvas c(size, size);
         c.Paint([&](float x, float y) {
-          return SkyColor(palette, FaceDirection(face, x / size, y / size));
+          return SkyColor(palette, FaceDirection(face, x / size, y / size), kPi / 2 / size);
         });
         tool.Save(c, folder + face + (size == 1024 ? "H.png" : ".png"));
       }
