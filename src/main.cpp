@@ -1,8 +1,11 @@
 // Glissade: a downhill racing game.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/state_manager.h"
 #include "data/files.h"
 #include "data/message_log.h"
 #include "platform/app_shell.h"
@@ -10,6 +13,7 @@
 #include "states/screens.h"
 
 int main(int argc, char** argv) {
+  std::int64_t launchNs = SteadyClockNanoseconds();
   TuneAllocatorForGl();
 
   LaunchOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -25,6 +29,18 @@ int main(int argc, char** argv) {
     std::printf("glissade %s\n", GLISSADE_VERSION);
     return 0;
   }
+  // A script that cannot be played in full stops the run before anything is shown.
+  InputScript script;
+  if (!options.scriptPath.empty()) {
+    script = LoadInputScript(options.scriptPath);
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "glissade: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+  g_program.seed = options.seed;
+  g_program.practice = options.practice;
+  g_program.raceLogPath = options.raceLogPath;
   if (options.dataDir.empty()) options.dataDir = DefaultDataFolder(ExecutableFolder());
   if (options.userDir.empty()) options.userDir = DefaultUserFolder();
   if (!FileExists(options.dataDir)) LogMessage("data folder not found: " + options.dataDir);
@@ -32,6 +48,7 @@ int main(int argc, char** argv) {
     LogMessage("cannot create the user folder " + options.userDir);
   }
 
-  App app(options, g_splashScreen);
+  App app(options, g_splashScreen, launchNs);
+  app.PlayScript(std::move(script.lines));
   return app.Run();
 }

@@ -20,13 +20,18 @@ bool EnsureDirectory(const std::string& path) {
   return mkdir(path.c_str(), 0755) == 0;
 }
 
+void RequestQuitWithStatus(int status) {
+  g_program.exitStatus = status;
+  RequestQuit();
+}
+
 void SaveUserData() {
   SaveMessageLog(g_settings.user_dir);
 }
 
 void GameMain::InitGame() {
   if (g_program.gameInitialised) return;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(g_program.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
   gfx::InitGraphics();
   SetupFolders(dataDir_, userDir_);
   ResetGameContext();

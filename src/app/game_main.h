@@ -1,15 +1,28 @@
 // Startup, the frame function and the saving of user data at quit and device loss.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/state.h"
 #include "render/graphics.h"
 
+// A practice race asked for on the command line: once the splash screen has loaded the
+// catalogues, the game goes straight to loading this race.
+struct PracticeRequest {
+  std::string course;                 // GROUP/DIR, as the course catalogue names it
+  int light = 0, snow = 0, wind = 0;  // 0..3 each
+  bool mirrored = false;
+};
+
 struct ProgramFlags {
   bool gameInitialised = false;  // InitGame has completed; cleared by a device loss
   bool firstStateEntered = false;
-  bool finished = false;  // the quit saving has run; the shell ends the program
+  bool finished = false;         // the quit saving has run; the shell ends the program
+  int exitStatus = 0;            // what the process returns once the game has ended
+  std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
+  std::optional<PracticeRequest> practice;
+  std::string raceLogPath;  // where the racing screen writes its log; empty: no log
 };
 
 extern ProgramFlags g_program;
@@ -35,6 +48,9 @@ class GameMain {
   bool ready_ = false;
 };
 
+// Ends the game through the normal quit path (user data saved) with this process exit
+// status; a screen that cannot go on (a course that fails to load) asks for 1.
+void RequestQuitWithStatus(int status);
 // Saves the highscores, the message log and the players file, in this order.
 void SaveUserData();
 // True if `path` is a folder, creating it (one level) when it does not exist.

@@ -20,4 +20,7 @@ class State {
   virtual void OnTextInput(int /*character*/) {}
   virtual void OnLeave() {}
   virtual void OnResize() {}
+  // The window lost the keyboard focus, was minimised or hidden (a race pauses). May come
+  // more than once for one absence; screens that care must take it calmly.
+  virtual void OnFocusLost() {}
 };

@@ -133,6 +133,10 @@ void RequestQuit() {
   g_stateManager.quitRequested = true;
 }
 
+void NotifyFocusLost() {
+  if (g_stateManager.current != nullptr) g_stateManager.current->OnFocusLost();
+}
+
 void EnterFirstState(State& first) {
   auto& sm = g_stateManager;
   sm.current = &first;
@@ -158,6 +162,7 @@ void StepFrame() {
   std::int64_t now = frameClock();
   FrameTime =
       std::max(0.0001f, static_cast<float>(static_cast<double>(now - sm.lastFrameClock) / 1e9));
+  if (sm.fixedFrameTime > 0) FrameTime = sm.fixedFrameTime;
   sm.lastFrameClock = frameClock();
   sm.current->OnFrame(FrameTime);
 }

@@ -12,6 +12,9 @@ struct StateManager {
   State* previous = nullptr;
   bool quitRequested = false;
   std::int64_t lastFrameClock = 0;  // nanoseconds, monotonic
+  // Seconds every frame's FrameTime is set to, for scripted runs that must repeat exactly;
+  // 0 measures the time step on the clock.
+  float fixedFrameTime = 0;
 };
 
 extern StateManager g_stateManager;
@@ -26,6 +29,9 @@ void RequestState(State& state);
 void RequestQuit();
 // Delivers queued input, performs a pending change, measures FrameTime, calls OnFrame.
 void StepFrame();
+// Tells the current state (if any) that the window lost the focus or went out of sight.
+// The shell calls it as the window event arrives, between frames.
+void NotifyFocusLost();
 // Enters `first` as the current state and starts the frame clock.
 void EnterFirstState(State& first);
 

@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "render/graphics.h"
 #include "render/screen_size.h"
+#include "render/screenshot.h"
 
 namespace {
 
@@ -61,8 +62,17 @@ int DisplayRefreshRate(SDL_Window* window) {
 
 }  // namespace
 
-App::App(const LaunchOptions& options, State& firstState) : options_(options) {
+App::App(const LaunchOptions& options, State& firstState, std::int64_t launchNs)
+    : options_(options),
+      // A run of known length never grows the record; an open-ended one rarely does.
+      stats_(launchNs,
+             options.frames >= 0 ? static_cast<std::size_t>(options.frames) + 1 : 1 << 16) {
   main_ = std::make_unique<GameMain>(options_.dataDir, options_.userDir, firstState);
+  g_stateManager.fixedFrameTime = options_.fixedDt;
+}
+
+void App::PlayScript(std::vector<ScriptLine> lines) {
+  script_ = ScriptPlayer(std::move(lines));
 }
 
 App::~App() {
@@ -84,8 +94,10 @@ bool App::CreateDevice() {
                 DescribeAvailableGl(window_) + ".");
     return false;
   }
-  // Adaptive vsync first, then plain vsync; without either, the limiter paces frames.
-  bool vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  // Adaptive vsync first, then plain vsync; without either, the limiter paces frames. A
+  // run with a fixed time step goes as fast as it can.
+  bool unthrottled = options_.fixedDt > 0;
+  bool vsync = !unthrottled && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!vsync) SDL_GL_SetSwapInterval(0);
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   bool virtualDisplay = driver == "offscreen" || driver == "dummy";
@@ -112,8 +124,10 @@ bool App::CreateWindowAndDevice() {
   }
   SetContextAttributes(true);
   // Hidden until the options have chosen the window's size and full-screen state.
+  int width = options_.width > 0 ? options_.width : 1280;
+  int height = options_.height > 0 ? options_.height : 720;
   window_ = SDL_CreateWindow(
-      "Glissade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+      "Glissade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
       SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     ReportFatal(std::string("cannot open the game window: ") + SDL_GetError());
@@ -126,10 +140,14 @@ bool App::CreateWindowAndDevice() {
 }
 
 void App::ApplyWindowOptions() {
-  ScreenSize size = StartupScreenSize();
+  // A size from the command line is a window of that size, whatever the options say.
+  bool sized = options_.width > 0 && options_.height > 0;
+  ScreenSize size = sized ? ScreenSize{options_.width, options_.height} : StartupScreenSize();
   SDL_SetWindowSize(window_, size.width, size.height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (g_settings.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (g_settings.fullscreen && !sized) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   SizeChanged();
@@ -155,8 +173,12 @@ void App::OpenFirstController() {
 }
 
 void App::PollGamepad() {
-  if (controller_ == nullptr) return;
-  gamepad_.Poll(ReadGamepad(controller_), g_inputQueue);
+  // A scripted run plays its own gamepad: a real one would make it unrepeatable.
+  if (script_.Loaded()) {
+    gamepad_.Poll(scriptedPad_, g_inputQueue);
+  } else if (controller_ != nullptr) {
+    gamepad_.Poll(ReadGamepad(controller_), g_inputQueue);
+  }
 }
 
 void App::RequestClose() {
@@ -194,6 +216,10 @@ void App::HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
       windowVisible_ = false;
+      NotifyFocusLost();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      NotifyFocusLost();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       SizeChanged();
@@ -268,23 +294,60 @@ void App::RunFrame() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   main_->Frame({w, h});
+  TakeScreenshots(w, h);
   ++framesRun_;
   SDL_GL_SwapWindow(window_);
-  limiter_.AfterPresent(g_settings.framerate);
+  limiter_.AfterPresent(options_.fixedDt > 0 ? 0 : g_settings.framerate);
+  stats_.FrameEnded(SteadyClockNanoseconds());
   if (g_program.finished) windowClosed_ = true;
+}
+
+void App::TakeScreenshots(int width, int height) {
+  for (const ScreenshotRequest& shot : options_.screenshots) {
+    if (shot.frame != framesRun_) continue;
+    if (!SaveScreenshot(shot.file, width, height)) {
+      std::fprintf(stderr, "glissade: cannot write the picture of frame %ld to %s\n", shot.frame,
+                   shot.file.c_str());
+      if (g_program.exitStatus == 0) g_program.exitStatus = 1;
+    }
+  }
+}
+
+void App::PlayScriptedInput(bool framesRunning) {
+  auto deliver = [this](const SDL_Event& e) { HandleEvent(e); };
+  if (framesRunning) {
+    script_.PlayUntil(framesRun_, deliver, scriptedPad_);
+  } else {
+    script_.PlayNext(deliver, scriptedPad_);
+  }
+}
+
+int App::Finish() {
+  for (const ScreenshotRequest& shot : options_.screenshots) {
+    if (shot.frame < framesRun_) continue;
+    std::fprintf(stderr, "glissade: no picture of frame %ld: the game ended after %ld frames\n",
+                 shot.frame, framesRun_);
+    if (g_program.exitStatus == 0) g_program.exitStatus = 1;
+  }
+  if (options_.frameStats) std::printf("%s\n", FrameStats::Format(stats_.Summarise()).c_str());
+  std::fflush(stdout);
+  return g_program.exitStatus;
 }
 
 int App::Run() {
   if (!CreateWindowAndDevice()) return 1;
   while (!windowClosed_) {
     // Hidden or minimised: no frames and no gamepad polling, just wait for events; the
-    // quit path still runs its frame so that the user data is saved.
+    // quit path still runs its frame so that the user data is saved. A script keeps
+    // playing meanwhile, line by line, since no frame comes to count.
     bool active = windowVisible_ || closing_;
-    PumpEvents(!active);
+    PumpEvents(!active && !script_.Pending());
+    if (windowClosed_) break;
+    PlayScriptedInput(active);
     if (windowClosed_) break;
     if (!windowVisible_ && !closing_) continue;
     PollGamepad();
     RunFrame();
   }
-  return 0;
+  return Finish();
 }

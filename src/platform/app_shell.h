@@ -4,17 +4,24 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/game_main.h"
 #include "platform/frame_limiter.h"
+#include "platform/frame_stats.h"
+#include "platform/input_script.h"
 #include "platform/input_translation.h"
 #include "platform/launch_options.h"
 
 class App {
  public:
-  App(const LaunchOptions& options, State& firstState);
+  // `launchNs`: when the process started, on the steady clock (for `--frame-stats`).
+  App(const LaunchOptions& options, State& firstState, std::int64_t launchNs);
   ~App();
+  // Input played in as the frames come, instead of a real gamepad's.
+  void PlayScript(std::vector<ScriptLine> lines);
   // Runs until the game finishes or the window is closed; returns the exit status.
   int Run();
 
@@ -31,7 +38,10 @@ class App {
   void PollGamepad();
   void SizeChanged();
   void RequestClose();
+  void PlayScriptedInput(bool framesRunning);
   void RunFrame();
+  void TakeScreenshots(int width, int height);
+  int Finish();
 
   LaunchOptions options_;
   std::unique_ptr<GameMain> main_;
@@ -39,7 +49,10 @@ class App {
   SDL_GLContext context_ = nullptr;
   SDL_GameController* controller_ = nullptr;
   GamepadPoller gamepad_;
+  ScriptPlayer script_;
+  GamepadReading scriptedPad_;  // what a script has pressed and pushed so far
   FrameLimiter limiter_;
+  FrameStats stats_;
   bool windowClosed_ = false;
   bool windowVisible_ = true;
   bool closing_ = false;  // the quit path runs frames until the user data is saved

@@ -52,25 +52,38 @@ PixelPoint ScalePointer(float x, float y, int drawableW, int drawableH, int wind
   return {static_cast<int>(x * fx + 0.5f), static_cast<int>(y * fy + 0.5f)};
 }
 
+namespace {
+
+// The game's gamepad numbering: index i is this SDL button.
+constexpr SDL_GameControllerButton kButtons[14] = {SDL_CONTROLLER_BUTTON_A,
+                                                   SDL_CONTROLLER_BUTTON_B,
+                                                   SDL_CONTROLLER_BUTTON_X,
+                                                   SDL_CONTROLLER_BUTTON_Y,
+                                                   SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                   SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                   SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                   SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                   SDL_CONTROLLER_BUTTON_BACK,
+                                                   SDL_CONTROLLER_BUTTON_START,
+                                                   SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                   SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                   SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+
+}  // namespace
+
+int GamepadButtonIndex(SDL_GameControllerButton button) {
+  for (int i = 0; i < 14; ++i) {
+    if (kButtons[i] == button) return i;
+  }
+  return -1;
+}
+
 GamepadReading ReadGamepad(SDL_GameController* c) {
   GamepadReading r;
   if (c == nullptr) return r;
   r.stickX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
   r.stickY = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
-  static constexpr SDL_GameControllerButton kButtons[14] = {SDL_CONTROLLER_BUTTON_A,
-                                                            SDL_CONTROLLER_BUTTON_B,
-                                                            SDL_CONTROLLER_BUTTON_X,
-                                                            SDL_CONTROLLER_BUTTON_Y,
-                                                            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-                                                            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-                                                            SDL_CONTROLLER_BUTTON_LEFTSTICK,
-                                                            SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-                                                            SDL_CONTROLLER_BUTTON_BACK,
-                                                            SDL_CONTROLLER_BUTTON_START,
-                                                            SDL_CONTROLLER_BUTTON_DPAD_UP,
-                                                            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                                                            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                                                            SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
   for (int i = 0; i < 14; ++i) r.buttons[i] = SDL_GameControllerGetButton(c, kButtons[i]) != 0;
   return r;
 }

@@ -28,6 +28,10 @@ struct GamepadReading {
 
 GamepadReading ReadGamepad(SDL_GameController* controller);
 
+// The game's index 0..13 of an SDL controller button, or -1 for a button the game does not
+// read (guide, paddles, touchpad ...).
+int GamepadButtonIndex(SDL_GameControllerButton button);
+
 // Turns successive readings into events: stick axes (dead zone 0.05) when they change,
 // buttons when they change.
 class GamepadPoller {

@@ -1,16 +1,33 @@
 // The command line and the two folders the game runs with.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "app/game_main.h"
+
+// `--screenshot FRAME:FILE`: the picture of program frame FRAME (counted from 0) as a PNG.
+struct ScreenshotRequest {
+  long frame = 0;
+  std::string file;
+};
 
 struct LaunchOptions {
   bool help = false;
   bool version = false;
-  std::string dataDir;  // empty: found from the executable's own path
-  std::string userDir;  // empty: $XDG_DATA_HOME/glissade or ~/.local/share/glissade
-  long frames = -1;     // quit through the normal quit path after this many frames
-  std::string error;    // set when the command line cannot be understood
+  std::string dataDir;           // empty: found from the executable's own path
+  std::string userDir;           // empty: $XDG_DATA_HOME/glissade or ~/.local/share/glissade
+  long frames = -1;              // quit through the normal quit path after this many frames
+  int width = 0, height = 0;     // a window of this size in points; 0: as the options choose
+  std::string scriptPath;        // input events played into the game, one a line
+  float fixedDt = 0;             // seconds every frame counts for, frames unthrottled; 0: real time
+  std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
+  std::vector<ScreenshotRequest> screenshots;
+  std::string raceLogPath;
+  bool frameStats = false;  // print wall-time figures per frame at exit
+  std::optional<PracticeRequest> practice;
+  std::string error;  // set when the command line cannot be understood
 };
 
 LaunchOptions ParseCommandLine(const std::vector<std::string>& args);
