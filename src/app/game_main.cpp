@@ -9,6 +9,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "game/game_context.h"
+#include "render/font.h"
 #include "render/screen_size.h"
 #include "render/texture.h"
 
@@ -39,6 +40,10 @@ void GameMain::InitGame() {
   SetScreenSize(size.width, size.height);
   LogMessage("GL_EXT_compiled_vertex_array extension NOT supported");
   LoadTextureList();
+  // Fonts before the catalogues, which the first screen loads: course descriptions are
+  // wrapped with the current font when the course catalogue is read.
+  LoadFonts();
+  ApplyFontOption();
   g_program.firstStateEntered = false;
   g_program.finished = false;
   g_program.gameInitialised = true;
@@ -72,6 +77,7 @@ void GameMain::Frame(const gfx::FrameTarget& target) {
 void GameMain::OnDeviceLost() {
   if (g_program.gameInitialised) {
     SaveUserData();
+    FreeFonts();
     gfx::ShutdownGraphics();
     g_program.gameInitialised = false;
   }

@@ -1,7 +1,11 @@
 #include "render/drawables.h"
 
+#include <cstring>
+
 #include "data/settings.h"
+#include "render/font.h"
 #include "render/graphics.h"
+#include "render/quad_batch.h"
 #include "render/texture.h"
 
 using namespace gfx;
@@ -25,6 +29,31 @@ void FillRect(float x, float y, float w, float h) {
   glVertex3f(x + w, top, 0);
   glVertex3f(x, top, 0);
   glEnd();
+}
+
+// The glyphs of one text, gathered for a single draw; reused from text to text so that
+// drawing text allocates nothing once it has grown.
+QuadBatch& GlyphBatch() {
+  static QuadBatch batch(256);
+  return batch;
+}
+
+void AddGlyph(QuadBatch& batch, GLuint texture, const Glyph& g, float pen, float baseline) {
+  const float h = static_cast<float>(g_screen.height);
+  Vertex v{};
+  std::memcpy(v.normal, g_graphics.currentNormal.data(), sizeof v.normal);
+  std::memcpy(v.color, g_graphics.currentColor.data(), sizeof v.color);
+  auto corner = [&](float x, float y, float s, float t) {
+    v.pos[0] = x;
+    v.pos[1] = y;
+    v.tex[0] = s;
+    v.tex[1] = t;
+    return v;
+  };
+  const float x0 = pen + g.left, x1 = pen + g.right;
+  const float y0 = h - (baseline + g.bottom), y1 = h - (baseline + g.top);
+  batch.Add(texture, corner(x0, y0, g.s0, g.t1), corner(x1, y0, g.s1, g.t1),
+            corner(x1, y1, g.s1, g.t0), corner(x0, y1, g.s0, g.t0));
 }
 
 }  // namespace
@@ -95,4 +124,32 @@ void DrawFramedBox(int x, int y, int width, int height, int line, const Color4& 
   r.outline = frame;
   r.outline.a = static_cast<std::uint8_t>(frame.a * alphaFactor);
   DrawRectangle(r);
+}
+
+void DrawText(const Text& t) {
+  if (t.font == nullptr || t.size == 0) return;
+  const GlyphPage* page = GetGlyphPage(t.font, t.size);
+  if (page == nullptr || page->texture == 0) return;
+  Ensure2DView();
+  glBindTexture(GL_TEXTURE_2D, page->texture);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4ub(t.color.r, t.color.g, t.color.b, t.color.a == 0 ? 255 : t.color.a);
+  const float baseline = t.y + (page->ascent > 0 ? page->ascent : static_cast<float>(t.size));
+  QuadBatch& batch = GlyphBatch();
+  batch.Clear();
+  float pen = t.x;
+  for (std::size_t pos = 0; pos < t.string.size();) {
+    std::uint32_t c = NextCodePoint(t.string, pos);
+    if (c == '\n') {
+      pen = t.x;
+      continue;
+    }
+    Glyph g = GetGlyph(*page, c);
+    AddGlyph(batch, page->texture, g, pen, baseline);
+    pen += g.advance;
+  }
+  batch.Flush();
 }

@@ -1,11 +1,13 @@
 // Terrain types and the course catalogue: "terrains.lst", "groups.lst", each group's
 // "courses.lst" and each course's "course.dim".
 #include <algorithm>
+#include <cmath>
 
 #include "data/files.h"
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "render/font.h"
 #include "world/course.h"
 #include "world/environment.h"
 
@@ -14,35 +16,6 @@ namespace {
 std::vector<TerrainType> terrainTypes;
 std::map<std::string, CourseGroup> groups;
 std::string currentGroup = "default";
-
-// Wraps a description into lines of at most `maxChars` characters at word boundaries.
-// Words longer than a line are cut.
-std::vector<std::string> WrapWords(const std::string& text, std::size_t maxChars) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t start = text.find_first_not_of(' ', pos);
-    if (start == std::string::npos) break;
-    std::size_t stop = text.find(' ', start);
-    std::string word =
-        text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-    pos = stop == std::string::npos ? text.size() : stop;
-    while (word.size() > maxChars) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      lines.push_back(word.substr(0, maxChars));
-      word.erase(0, maxChars);
-    }
-    if (!line.empty() && line.size() + 1 + word.size() > maxChars) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 void ReadDimensions(CourseEntry& c, const std::string& line) {
   auto num = [&](const char* tag, double def) {
@@ -73,11 +46,15 @@ void ReadTexts(CourseEntry& c, const std::string& last) {
   std::string description = SPGetString(last, "desc-" + code, "");
   if (description.empty()) description = SPGetString(last, "desc", "");
   if (!description.empty()) {
-    // The description box is 335 x scale - 16 pixels wide at font size 16 x scale; an
-    // average glyph takes about half the font size.
-    std::size_t maxChars =
-        static_cast<std::size_t>((335 * g_screen.scale - 16) / (8 * g_screen.scale));
-    c.description = WrapWords(description, std::max<std::size_t>(maxChars, 8));
+    // The description box is 335 x scale - 16 pixels wide and shows the text with the
+    // current font at 16 x scale x the font's scale factor: the lines break where they will
+    // be drawn. The fonts are loaded at startup, before the catalogue; without them the
+    // widths fall back to half the font size per byte.
+    const float factor = g_fonts.fontScaleFactor > 0 ? g_fonts.fontScaleFactor : 1.0f;
+    const unsigned size = g_fonts.currentSize;
+    g_fonts.currentSize = static_cast<unsigned>(std::lround(16 * g_screen.scale * factor));
+    c.description = WrapText(description, 335 * g_screen.scale - 16);
+    g_fonts.currentSize = size;
     if (c.description.size() > kMaxDescriptionLines) c.description.resize(kMaxDescriptionLines);
   }
   std::string name = SPGetString(last, "name-" + code, "");
