@@ -121,6 +121,9 @@ void ShutdownGraphics();
 bool GraphicsReady();
 void BeginFrame(const FrameTarget& target);
 void EndFrame();
+// Draws of the current (or last) frame dropped because its vertex area (16 MiB) or its
+// constant slots (4096) were full. The first drop after InitGraphics is logged.
+int DroppedDraws();
 // Waits until the GPU has finished everything submitted.
 void WaitForGpuIdle();
 // True when the GL context reports that it was reset (the device-lost path).
@@ -166,6 +169,7 @@ void glColorPointer(int size, GLenum type, int stride, const void* pointer);
 void glTexCoordPointer(int size, GLenum type, int stride, const void* pointer);
 void glEnableClientState(GLenum array);
 void glDisableClientState(GLenum array);
+// Elements first ... first + count - 1; a negative first draws nothing.
 void glDrawArrays(GLenum mode, int first, int count);
 void glDrawElements(GLenum mode, int count, const std::uint32_t* indices);
 

@@ -216,9 +216,12 @@ void glDisableClientState(GLenum array) {
   if (ClientArray* a = ArrayOf(array)) a->enabled = false;
 }
 
-void glDrawArrays(GLenum mode, int, int count) {
+void glDrawArrays(GLenum mode, int first, int count) {
+  if (first < 0) return;
   auto& fetched = Fetched();
-  for (int i = 0; i < count; ++i) fetched.push_back(FetchElement(static_cast<std::size_t>(i)));
+  for (int i = first; i < first + count; ++i) {
+    fetched.push_back(FetchElement(static_cast<std::size_t>(i)));
+  }
   auto& triangles = Scratch();
   ConvertPrimitive(mode, fetched, triangles);
   DrawTriangles(triangles);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/message_log.h"
 #include "render/draw_shortcuts.h"
 #include "render/gl_backend.h"
 #include "render/graphics.h"
@@ -30,8 +31,12 @@ struct Frame {
   bool ready = false;  // InitGraphics succeeded: the command stream exists
   bool submittedAny = false;
   FrameTarget target;
-  std::size_t vertexOffset = 0;        // logical, bytes
-  std::size_t constantOffset = 0;      // logical, bytes
+  std::size_t vertexOffset = 0;    // logical, bytes
+  std::size_t constantOffset = 0;  // logical, bytes
+  int dropped = 0;                 // draws of this frame that did not fit
+  // A full frame repeats every frame: the drop is logged once per start of the layer
+  // (once a run, unless the GL context is lost).
+  bool dropLogged = false;
   std::unique_ptr<Vertex[]> vertices;  // packed GPU copy
   std::size_t vertexCount = 0;
   std::unique_ptr<std::byte[]> blocks;  // one FrameCB every kBlockStride bytes
@@ -136,6 +141,15 @@ bool CreateWhiteTexture() {
   return name != 0;
 }
 
+void Drop() {
+  ++f.dropped;
+  if (f.dropLogged) return;
+  f.dropLogged = true;
+  LogMessage(
+      "graphics: a frame holds more draws than its 4096 slots or 16 MiB of vertices; "
+      "the rest are not drawn");
+}
+
 }  // namespace
 
 void SetDrawObserver(DrawObserver observer) {
@@ -145,12 +159,12 @@ void SetDrawObserver(DrawObserver observer) {
 void DrawTriangles(std::span<const Vertex> triangles) {
   if (!g_graphics.inFrame || triangles.empty() || !f.ready) return;
   std::size_t bytes = triangles.size_bytes();
-  if (f.vertexOffset + bytes > kVertexAreaBytes) return;
+  if (f.vertexOffset + bytes > kVertexAreaBytes) return Drop();
   f.vertexOffset += (bytes + 255) / 256 * 256;
 
   FrameCB cb;
   BuildFrameCB(cb);
-  if (f.constantOffset + kConstantSlotBytes > kConstantAreaBytes) return;
+  if (f.constantOffset + kConstantSlotBytes > kConstantAreaBytes) return Drop();
   f.constantOffset += kConstantSlotBytes;
 
   int pipeline = PipelineIndex();
@@ -161,6 +175,7 @@ void DrawTriangles(std::span<const Vertex> triangles) {
 
 bool InitGraphics() {
   f.ready = false;
+  f.dropLogged = false;
   f.textures.assign(kTextureTableSize, TextureEntry{});
   f.freeIds.clear();
   if (!f.vertices) {
@@ -200,6 +215,7 @@ void BeginFrame(const FrameTarget& target) {
   f.target = target;
   g_graphics.inFrame = true;
   f.vertexOffset = f.constantOffset = 0;
+  f.dropped = 0;
   f.vertexCount = f.blockCount = 0;
   f.commands.clear();
   g_graphics.viewport = {0, 0, target.width, target.height};
@@ -220,6 +236,10 @@ void EndFrame() {
     f.submittedAny = true;
   }
   g_graphics.inFrame = false;
+}
+
+int DroppedDraws() {
+  return f.dropped;
 }
 
 void WaitForGpuIdle() {

@@ -126,7 +126,8 @@ std::string ShaderPrelude(int variant) {
   } defines[] = {
       {kAlphaTestVariant, "ALPHA_TEST"},  {kUnlitVariant, "UNLIT"},
       {kUntexturedVariant, "UNTEXTURED"}, {kUnfoggedVariant, "UNFOGGED"},
-      {kFlatLightVariant, "FLAT_LIGHT"},  {kDirectionalLightVariant, "DIRECTIONAL_LIGHT"}};
+      {kFlatLightVariant, "FLAT_LIGHT"},  {kDirectionalLightVariant, "DIRECTIONAL_LIGHT"},
+      {kFoggedOutVariant, "FOGGED_OUT"}};
   std::string prelude = "#version 330 core\n";
   for (const auto& d : defines) {
     if (variant & d.bit) prelude += std::string("#define ") + d.define + " 1\n";

@@ -36,6 +36,12 @@ void DrawQuad(float x, float y, float w, float h, float s0, float t0, float s1, 
   glEnd();
 }
 
+// Set once "DrawNumStr: missing texture" has been logged: the HUD asks every frame.
+bool& MissingDigitsLogged() {
+  static bool logged = false;
+  return logged;
+}
+
 void PrepareTexturedDraw(unsigned id, const Color4& color) {
   glBindTexture(0, id);
   glEnable(GL_TEXTURE_2D);
@@ -129,7 +135,8 @@ void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int hei
 
 void DrawNumStr(const std::string& text, int x, int y, float size, const Color4& color) {
   if (CommonTextureCount() < 28) {
-    LogMessage("DrawNumStr: missing texture");
+    if (!MissingDigitsLogged()) LogMessage("DrawNumStr: missing texture");
+    MissingDigitsLogged() = true;
     return;
   }
   const CTexture* digits = GetCommonTexture(27);
@@ -145,4 +152,8 @@ void DrawNumStr(const std::string& text, int x, int y, float size, const Color4&
     DrawQuad(left, static_cast<float>(y), advance * 0.9f, static_cast<float>(height),
              glyph * glyphWidth, 0, (glyph + 1) * glyphWidth, 1);
   }
+}
+
+void ResetOnceMessages() {
+  MissingDigitsLogged() = false;
 }

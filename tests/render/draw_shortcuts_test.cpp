@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/gl_backend.h"
+#include "render/shader_source.h"
 #include "support/graphics_fixture.h"
 
 namespace {
@@ -50,6 +51,28 @@ std::vector<Vertex> Triangle(float z0, float z1, float z2, float alpha = 1) {
     v[i].color[3] = alpha;
   }
   return v;
+}
+
+// Every variant bit must switch its step off in the shader: a bit without a define would
+// run the full stage under the variant's name.
+TEST(ShaderPrelude, EveryVariantBitDefinesOneStepTheShaderKnows) {
+  const std::string sources = std::string(backend::kVertexShader) + backend::kPixelShader;
+  const std::string bare = backend::ShaderPrelude(0);
+  EXPECT_EQ(bare.find("#define"), std::string::npos);
+  std::vector<std::string> names;
+  for (int bit = 1; bit < backend::kProgramVariants; bit <<= 1) {
+    std::string prelude = backend::ShaderPrelude(bit);
+    std::size_t at = prelude.find("#define ");
+    ASSERT_NE(at, std::string::npos) << "variant bit " << bit << " has no define";
+    EXPECT_EQ(prelude.find("#define ", at + 1), std::string::npos) << "bit " << bit;
+    std::size_t start = at + 8, end = prelude.find(' ', start);
+    std::string name = prelude.substr(start, end - start);
+    EXPECT_NE(sources.find(name), std::string::npos) << name << " is not used by the shader";
+    for (const auto& other : names) EXPECT_NE(name, other) << "bit " << bit;
+    names.push_back(name);
+  }
+  const std::string all = backend::ShaderPrelude(backend::kProgramVariants - 1);
+  for (const auto& name : names) EXPECT_NE(all.find("#define " + name), std::string::npos) << name;
 }
 
 TEST(DrawShortcuts, VariantLeavesOutOnlyStepsThatChangeNothing) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "data/message_log.h"
+#include "data/sp_list.h"
 #include "support/graphics_fixture.h"
 
 namespace {
@@ -163,6 +165,47 @@ TEST_F(GraphicsCpuTest, AFrameHoldsAtMost4096DrawsAnd16MiBOfVertices) {
   seen_ = {};
   Numbered(GL_TRIANGLES, 3);  // outside a frame: ignored
   EXPECT_TRUE(seen_.draws.empty());
+}
+
+TEST_F(GraphicsCpuTest, DroppedDrawsAreCountedPerFrameAndLoggedOnce) {
+  auto dropMessages = [] {
+    int n = 0;
+    for (const auto& line : MessageLog()) n += line.rfind("graphics: a frame holds more", 0) == 0;
+    return n;
+  };
+  const int before = dropMessages();
+  for (int frame = 0; frame < 3; ++frame) {
+    InFrame([] {
+      for (int i = 0; i < 4100; ++i) Numbered(GL_TRIANGLES, 3);
+    });
+    EXPECT_EQ(DroppedDraws(), 4) << frame;  // still readable after the frame ended
+  }
+  EXPECT_EQ(dropMessages(), before + 1);
+  std::vector<Vertex> big(116508 * 3 + 3, Vertex{});  // more than the whole vertex area
+  InFrame([&] {
+    DrawTriangles(big);
+    Numbered(GL_TRIANGLES, 3);
+  });
+  EXPECT_EQ(DroppedDraws(), 1);
+  InFrame([] { Numbered(GL_TRIANGLES, 3); });
+  EXPECT_EQ(DroppedDraws(), 0);
+  EXPECT_EQ(dropMessages(), before + 1);
+}
+
+TEST_F(GraphicsCpuTest, DrawArraysStartsAtTheFirstElement) {
+  float positions[8 * 3] = {};
+  for (int i = 0; i < 8; ++i) positions[i * 3] = float(i);
+  glVertexPointer(3, GL_FLOAT, 0, positions);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  InFrame([] {
+    glDrawArrays(GL_TRIANGLES, 3, 3);
+    glDrawArrays(GL_TRIANGLE_FAN, 4, 4);
+    glDrawArrays(GL_TRIANGLES, -1, 3);  // nothing
+  });
+  glDisableClientState(GL_VERTEX_ARRAY);
+  ASSERT_EQ(seen_.draws.size(), 2u);
+  EXPECT_EQ(Order(seen_.draws[0]), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(Order(seen_.draws[1]), (std::vector<int>{4, 5, 6, 4, 6, 7}));
 }
 
 TEST_F(GraphicsCpuTest, ArraysAreFetchedWithTheirTypesAndStrides) {

@@ -30,6 +30,7 @@ class TextureTest : public GraphicsTest {
         WritePng(dir_.File("textures/digits.png"), 128, 32, Solid(128, 32, 255, 255, 255, 255)));
     ASSERT_TRUE(WritePng(dir_.File("textures/pic.png"), 200, 10, Solid(200, 10, 0, 0, 255, 255)));
     ClearMessageLog();
+    ResetOnceMessages();
     SetDrawObserver([this](const DrawRecord& d) {
       quads_.push_back({d.vertices[0].pos[0], d.vertices[2].pos[0], d.vertices[0].pos[1]});
     });
@@ -67,9 +68,19 @@ TEST_F(TextureTest, ListIdsSizeTheCommonTableAndBadIdsAreSkipped) {
 TEST_F(TextureTest, DigitStringsNeedTexture27AndKeepTheirPlaces) {
   WriteList("*[id]20[file]pic.png\n");
   ASSERT_TRUE(LoadTextureList());
-  InFrame([] { DrawNumStr("1:05", 0, 0, 1, {255, 255, 255, 255}); });
+  auto missing = [] {
+    int n = 0;
+    for (const auto& line : MessageLog()) n += line == "DrawNumStr: missing texture";
+    return n;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    InFrame([] { DrawNumStr("1:05", 0, 0, 1, {255, 255, 255, 255}); });
+  }
   EXPECT_TRUE(quads_.empty());
-  EXPECT_TRUE(Logged("DrawNumStr: missing texture"));
+  EXPECT_EQ(missing(), 1);  // once, not every frame
+  ResetOnceMessages();      // a new race reports it again
+  InFrame([] { DrawNumStr("1:05", 0, 0, 1, {255, 255, 255, 255}); });
+  EXPECT_EQ(missing(), 2);
 
   WriteList("*[id]27[file]digits.png\n");
   ASSERT_TRUE(LoadTextureList());
