@@ -42,6 +42,12 @@ class Words {
   }
   // Everything after the one blank that follows the last word taken.
   std::string Rest() const { return pos_ + 1 < line_.size() ? line_.substr(pos_ + 1) : ""; }
+  // Without blanks at either end: SDL's key names may have blanks inside ("Left Shift").
+  static std::string Trimmed(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  }
 
  private:
   static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -108,7 +114,7 @@ std::string ParseArguments(Words& words, ScriptLine& out) {
   switch (out.action) {
     case ScriptAction::Press:
     case ScriptAction::Release:
-      return ParseButton(words.Next(), out);
+      return ParseButton(words.Trimmed(words.Rest()), out);
     case ScriptAction::Text:
       out.text = words.Rest();
       return out.text.empty() ? "needs the text to type" : "";
@@ -141,7 +147,11 @@ std::string ParseLine(const std::string& line, ScriptLine& out) {
   out.action = found->action;
   std::string wrong = ParseArguments(words, out);
   if (!wrong.empty()) return verb + " " + wrong;
-  if (out.action == ScriptAction::Text) return {};
+  // Text and key names take the rest of the line.
+  if (out.action == ScriptAction::Text || out.action == ScriptAction::Press ||
+      out.action == ScriptAction::Release) {
+    return {};
+  }
   std::string extra = words.Next();
   return extra.empty() ? "" : "unexpected '" + extra + "' after the " + verb + " event";
 }

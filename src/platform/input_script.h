@@ -2,8 +2,9 @@
 // given program frames, entering where SDL's own events enter, so that a script drives the
 // whole input chain (translation, queue, dispatch, the screens).
 //
-//   FRAME press KEY | FRAME release KEY     KEY as SDL names it (Left, Return, T, F5) or a
-//                                           gamepad button (pad:a, pad:start, pad:dpup ...)
+//   FRAME press KEY | FRAME release KEY     KEY as SDL names it (Left, Return, T, F5,
+//                                           Left Shift) or a gamepad button (pad:a,
+//                                           pad:start, pad:dpup ...)
 //   FRAME text STRING                       typed text, the rest of the line as it stands
 //   FRAME move X Y | FRAME click X Y        pointer in window points; a click moves there
 //                                           first, then presses and releases

@@ -34,6 +34,7 @@ class RecordingState : public State {
   }
   void OnLeave() override { calls.push_back(name_ + ".leave"); }
   void OnResize() override { calls.push_back(name_ + ".resize"); }
+  void OnFocusLost() override { calls.push_back(name_ + ".focus-lost"); }
 
   std::function<void()> onFrame, onKey;
 
@@ -88,6 +89,31 @@ TEST_F(StateManagerTest, FrameTimeHasAFloorButNoCeiling) {
   EXPECT_FLOAT_EQ(FrameTime, 0.0001f);
   Frame(3'000'000'000);
   EXPECT_FLOAT_EQ(FrameTime, 3.0f);
+}
+
+TEST_F(StateManagerTest, FixedFrameTimeReplacesTheMeasuredStep) {
+  g_stateManager.fixedFrameTime = 0.02f;
+  Frame(3'000'000'000);
+  EXPECT_EQ(FrameTime, 0.02f);
+  Frame(2'000);
+  EXPECT_EQ(FrameTime, 0.02f);
+  g_stateManager.fixedFrameTime = 0;
+  Frame(50'000'000);
+  EXPECT_FLOAT_EQ(FrameTime, 0.05f);
+}
+
+TEST_F(StateManagerTest, FocusLossGoesToTheCurrentStateAtOnce) {
+  NotifyFocusLost();
+  RequestState(b_);
+  NotifyFocusLost();  // a change still pending: a is current until the next step
+  Frame();
+  NotifyFocusLost();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.focus-lost", "a.focus-lost", "a.leave", "b.enter",
+                                             "b.frame", "b.focus-lost"}));
+  calls.clear();
+  g_stateManager.current = nullptr;  // before the first frame there is no one to tell
+  NotifyFocusLost();
+  EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(StateManagerTest, QuitDuringFrameFinishesThatFrameOnly) {

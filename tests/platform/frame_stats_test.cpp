@@ -1,0 +1,46 @@
+#include "platform/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+TEST(FrameStats, LeavesTheFirstSecondOutOfThePercentiles) {
+  FrameStats stats(0, 256);
+  stats.FrameEnded(400 * kMs);  // start-up: the first picture after 400 ms
+  for (int i = 0; i < 29; ++i) stats.FrameEnded((420 + i * 20) * kMs);  // 420 .. 980 ms
+  stats.FrameEnded(990 * kMs);
+  std::int64_t t = 990 * kMs;
+  // From the end of the first second: 100 frames, 90 of 10 ms, 9 of 30 ms, one of 70 ms.
+  for (int i = 0; i < 100; ++i) {
+    t += (i == 59 ? 70 : i % 10 == 9 ? 30 : 10) * kMs;
+    stats.FrameEnded(t);
+  }
+  FrameStatsSummary s = stats.Summarise();
+  EXPECT_EQ(s.frames, 131);
+  EXPECT_DOUBLE_EQ(s.firstFrameMs, 400);
+  EXPECT_DOUBLE_EQ(s.medianMs, 10);
+  EXPECT_DOUBLE_EQ(s.p90Ms, 10);
+  EXPECT_DOUBLE_EQ(s.p99Ms, 30);
+  EXPECT_DOUBLE_EQ(s.maxMs, 70);  // the 400 ms start-up frame is not the maximum
+}
+
+TEST(FrameStats, ARunShorterThanASecondCountsEveryFrame) {
+  FrameStats stats(100 * kMs, 4);
+  stats.FrameEnded(300 * kMs);
+  stats.FrameEnded(310 * kMs);
+  stats.FrameEnded(330 * kMs);
+  FrameStatsSummary s = stats.Summarise();
+  EXPECT_DOUBLE_EQ(s.firstFrameMs, 200);
+  EXPECT_DOUBLE_EQ(s.medianMs, 20);
+  EXPECT_DOUBLE_EQ(s.maxMs, 200);
+  EXPECT_EQ(FrameStats::Format(s),
+            "frame-stats: frames 3 first_frame_ms 200.00 median_ms 20.00 p90_ms 200.00 "
+            "p99_ms 200.00 max_ms 200.00");
+  EXPECT_EQ(FrameStats::Format(FrameStats(0, 0).Summarise()),
+            "frame-stats: frames 0 first_frame_ms 0.00 median_ms 0.00 p90_ms 0.00 p99_ms 0.00 "
+            "max_ms 0.00");
+}
+
+}  // namespace
