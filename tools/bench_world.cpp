@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/settings.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 
 namespace {
 
@@ -19,15 +19,11 @@ const CourseEntry* LargestCourse() {
   static const CourseEntry* largest = nullptr;
   if (largest != nullptr) return largest;
   SetupFolders(dataDir, std::filesystem::temp_directory_path() / "glissade-bench-world");
-  LoadLocations();
-  LoadTerrainTypes();
-  LoadObjectTypes();
-  LoadCourseGroups();
+  LoadCatalogue();
   for (auto& [name, group] : CourseGroups()) {
     for (const auto& c : group.courses) {
       if (largest == nullptr || c.width * c.length > largest->width * largest->length) {
         largest = &c;
-        SetCurrentCourseGroup(name);
       }
     }
   }

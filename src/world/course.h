@@ -34,6 +34,7 @@ inline constexpr int kMaxDescriptionLines = 8;
 
 struct CourseEntry {
   std::string name;
+  std::string group;  // folder of the group the course belongs to
   std::string dir = "nodir";
   std::string author;
   std::vector<std::string> description;  // at most kMaxDescriptionLines lines
@@ -79,11 +80,12 @@ struct CourseLoadSettings {
 };
 
 struct CourseWorld {
-  const CourseEntry* entry = nullptr;
+  const CourseEntry* entry = nullptr;  // into the catalogue; renewed by every LoadCourse
+  std::string group, dir;              // which course this is: empty until one loads
   std::string folder;
   int nx = 0, ny = 0;
-  double width = 0, length = 0;  // copies of the entry's, used by every query
-  double cellX = 1, cellZ = 1;   // metres between grid points across and down
+  double width = 0, length = 0;     // copies of the entry's, used by every query
+  double cellX = 1, cellZ = 1;      // metres between grid points across and down
   double toGridX = 1, toGridZ = 1;  // grid points per metre
   std::vector<TerrainVertex> grid;
   std::vector<RenderVertex> renderVertices;
@@ -102,16 +104,19 @@ extern CourseWorld g_course;
 // The catalogue.
 std::vector<TerrainType>& TerrainTypes();
 bool LoadTerrainTypes();
+// Rebuilds every group from "groups.lst"; entries of the previous catalogue are gone.
 bool LoadCourseGroups();
+// Fills `group` from the "courses.lst" in `folder`; its entries take the group's name.
 bool LoadCourseList(CourseGroup& group, const std::string& folder);
 std::map<std::string, CourseGroup>& CourseGroups();
 CourseGroup* CurrentCourseGroup();
 void SetCurrentCourseGroup(const std::string& name);
-// The course "GROUP/DIR" of the catalogue, its group made current; nullptr if none.
+// The course "GROUP/DIR" of the catalogue, or nullptr; the current group stays as it is.
 const CourseEntry* FindCourse(const std::string& groupAndDir);
 
 // Loads `entry` as the current course (mirrored and with regenerated objects as the
-// settings say; reloadItems is cleared).
+// settings say; reloadItems is cleared). The course already loaded, known by its group and
+// folder, is not read again.
 bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings);
 void MirrorCourse();
 

@@ -123,6 +123,7 @@ bool LoadCourseList(CourseGroup& group, const std::string& folder) {
     CourseEntry& c = group.courses[i];
     c.name = SPGetString(list.Line(i), "name", "");
     c.dir = SPGetString(list.Line(i), "dir", "nodir");
+    c.group = group.name;
     if (IsDirectory(JoinPath(folder, c.dir))) {
       ReadCourse(c, folder);
     } else {
@@ -141,11 +142,12 @@ bool LoadCourseGroups() {
     LogMessage("could not load groups.lst");
     return false;
   }
+  groups.clear();
   for (const auto& line : list) {
     std::string name = SPGetString(line, "dir", "nodir");
     CourseGroup& group = groups[name];
-    LoadCourseList(group, JoinPath(g_settings.courses_dir, name));
     group.name = name;
+    LoadCourseList(group, JoinPath(g_settings.courses_dir, name));
   }
   SetCurrentCourseGroup("default");
   return true;
@@ -172,6 +174,5 @@ const CourseEntry* FindCourse(const std::string& groupAndDir) {
   if (group == groups.end()) return nullptr;
   auto entry = group->second.index.find(groupAndDir.substr(slash + 1));
   if (entry == group->second.index.end()) return nullptr;
-  SetCurrentCourseGroup(group->first);
   return &group->second.courses[entry->second];
 }

@@ -151,6 +151,17 @@ void ReleaseCourse(CourseWorld& w) {
   w.mirrorApplied = false;
 }
 
+std::string CourseFolder(const CourseEntry& e) {
+  return JoinPath(JoinPath(g_settings.courses_dir, e.group), e.dir);
+}
+
+// A course that failed to load is no course: the next request reads it again.
+void Forget(CourseWorld& w) {
+  w.entry = nullptr;
+  w.group.clear();
+  w.dir.clear();
+}
+
 bool HasUsableSize(const CourseEntry& e) {
   return e.width > 0 && e.length > 0 && e.play_width > 0 && e.play_length > 0;
 }
@@ -158,9 +169,9 @@ bool HasUsableSize(const CourseEntry& e) {
 bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings) {
   ReleaseCourse(w);
   w.entry = &e;
-  w.folder = JoinPath(JoinPath(g_settings.courses_dir,
-                               CurrentCourseGroup() ? CurrentCourseGroup()->name : "default"),
-                      e.dir);
+  w.group = e.group;
+  w.dir = e.dir;
+  w.folder = CourseFolder(e);
   w.width = e.width;
   w.length = e.length;
   w.start = {e.startx, 0, -e.starty};
@@ -171,19 +182,19 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
     LogMessage("course " + e.dir +
                " has no usable size in course.dim (width, length, play_width and play_length must "
                "be positive)");
-    w.entry = nullptr;
+    Forget(w);
     return false;
   }
   if (!ReadElevation(w, e)) {
     LogMessage("could not load course elev map");
-    w.entry = nullptr;
+    Forget(w);
     return false;
   }
   ComputeNormals(w);
   BuildRenderVertices(w);
   if (!ReadTerrainMap(w)) {
     LogMessage("could not load course terrain map");
-    w.entry = nullptr;
+    Forget(w);
     return false;
   }
   if (!FileExists(JoinPath(w.folder, "items.lst")) || settings.reloadItems) {
@@ -200,9 +211,13 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
 
 bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings) {
   CourseWorld& w = g_course;
-  if (w.entry != &entry || settings.reloadItems) {
+  // The same course again (its folder names the data folder, the group and the course):
+  // only the catalogue entry may have been rebuilt since.
+  const bool loaded = w.entry != nullptr && w.folder == CourseFolder(entry);
+  if (!loaded || settings.reloadItems) {
     if (!LoadGrid(w, entry, settings)) return false;
   }
+  w.entry = &entry;
   if (settings.mirrored != w.mirrorApplied) {
     MirrorCourse();
     w.mirrorApplied = settings.mirrored;

@@ -131,11 +131,18 @@ int ObjectTypeIndex(const std::string& name) {
   return it == objectIndex.end() ? -1 : static_cast<int>(it->second);
 }
 
-void LoadObjectTypes() {
+void ResetItems(CourseWorld& course) {
+  for (ItemEntry& item : course.items) {
+    const bool known = item.type >= 0 && item.type < static_cast<int>(objectTypes.size());
+    item.active = !known || objectTypes[static_cast<std::size_t>(item.type)].snap ? 1 : 0;
+  }
+}
+
+bool LoadObjectTypes() {
   CSPList list;
   if (!list.Load(g_settings.objects_dir, "object_types.lst")) {
     LogMessage("could not load object types");
-    return;
+    return false;
   }
   objectTypes.clear();
   objectTypes.resize(list.Count());
@@ -156,6 +163,7 @@ void LoadObjectTypes() {
   }
   objectIndex.clear();
   list.MakeIndex(objectIndex, "name");
+  return true;
 }
 
 bool LoadItems(CourseWorld& w) {

@@ -42,9 +42,12 @@ struct CourseLoadSettings;
 
 std::vector<ObjectType>& ObjectTypes();
 int ObjectTypeIndex(const std::string& name);
-void LoadObjectTypes();
+// Reads "object_types.lst"; false (and the types kept) when it cannot be read.
+bool LoadObjectTypes();
 // Reads "items.lst" of the course folder into the course's tree and item lists.
 bool LoadItems(CourseWorld& course);
+// Every item back to its type's starting state: collected herring can be taken again.
+void ResetItems(CourseWorld& course);
 // Places objects from "trees.png" and writes "items.lst" for them.
 bool GenerateItems(CourseWorld& course, const CourseLoadSettings& settings);
 // The object type a "trees.png" pixel stands for, or -1.

@@ -94,12 +94,12 @@ const Environment& CurrentEnvironment() {
 void LoadEnvironment(int location, int light) {
   if (location < 0 || location >= static_cast<int>(locations.size())) location = 0;
   if (light < 0 || light >= 4) light = 0;
-  int key = location * 100 + light;
-  if (key == environment.key) return;
-  environment.key = key;
   const std::string name =
       locations.empty() ? "" : locations[static_cast<std::size_t>(location)].name;
   const std::string folder = JoinPath(JoinPath(g_settings.env_dir, name), kLightNames[light]);
+  const EnvironmentKey key{folder, g_settings.detail_level, g_settings.full_skybox};
+  if (key == environment.key) return;
+  environment.key = key;
   LoadSky(folder, !locations.empty() && locations[static_cast<std::size_t>(location)].high_res);
   environment.fog = FogRecord{};
   environment.lights = {};

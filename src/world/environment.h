@@ -39,8 +39,17 @@ struct FogRecord {
   Color4 particleColor{204, 204, 230, 0};  // the colour of snow particles
 };
 
+// Everything a load of the environment read from: the light's folder (data folder,
+// location and light) and the options that chose the sky pictures.
+struct EnvironmentKey {
+  std::string folder;  // empty until the first load
+  int detailLevel = 0;
+  bool fullSkybox = false;
+  bool operator==(const EnvironmentKey&) const = default;
+};
+
 struct Environment {
-  int key = -1;                                // location x 100 + light of what is loaded
+  EnvironmentKey key;                          // of what is loaded
   std::vector<std::unique_ptr<CTexture>> sky;  // front, left, right[, top, bottom, back]
   FogRecord fog;
   std::array<LightRecord, 4> lights;
@@ -48,7 +57,8 @@ struct Environment {
 
 const Environment& CurrentEnvironment();
 // Loads the sky and "light.lst" of a location and light (0 sunny, 1 cloudy, 2 evening,
-// 3 night); the same pair again reuses what is loaded.
+// 3 night); the same pair from the same data folder, under the same detail level and sky
+// box option, reuses what is loaded.
 void LoadEnvironment(int location, int light);
 // Passes the lights to the graphics layer, and the fog.
 void ApplyLights();

@@ -11,8 +11,8 @@
 #include "data/sp_list.h"
 #include "render/texture.h"
 #include "support/temp_dir.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 
 namespace fs = std::filesystem;
 
@@ -111,10 +111,7 @@ class ShippedCourses : public ::testing::Test {
  protected:
   void SetUp() override {
     SetupFolders(kData, user_.Path());
-    ASSERT_TRUE(LoadLocations());
-    ASSERT_TRUE(LoadTerrainTypes());
-    LoadObjectTypes();
-    ASSERT_TRUE(LoadCourseGroups());
+    ASSERT_TRUE(LoadCatalogue().Ok());
   }
   TempDir user_;
 };
@@ -122,7 +119,6 @@ class ShippedCourses : public ::testing::Test {
 TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
   int courses = 0;
   for (auto& [name, group] : CourseGroups()) {
-    SetCurrentCourseGroup(name);
     for (const auto& c : group.courses) {
       SCOPED_TRACE(name + "/" + c.dir);
       ++courses;

@@ -10,8 +10,8 @@
 #include "data/settings.h"
 #include "render/texture.h"
 #include "support/temp_dir.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 #include "world/frustum.h"
 
 namespace {
@@ -116,15 +116,10 @@ TEST(Snapshot, SkyBehindTheTerrainLooksAsTheSkyDrawnFirst) {
 
 TEST(ShippedTerrain, NoCracksFromSeveralCameraPositions) {
   TempDir user;
-  SetDataFolders(kData);
-  ASSERT_TRUE(LoadLocations());
-  ASSERT_TRUE(LoadTerrainTypes());
-  LoadObjectTypes();
-  ASSERT_TRUE(LoadCourseGroups());
+  ASSERT_TRUE(LoadCatalogue(kData).Ok());
   CurrentFrustum().valid = false;
   std::vector<TerrainTriangle> tris;
   for (auto& [name, group] : CourseGroups()) {
-    SetCurrentCourseGroup(name);
     for (const auto& c : group.courses) {
       SCOPED_TRACE(c.dir);
       g_course = CourseWorld{};

@@ -9,8 +9,8 @@
 #include "data/settings.h"
 #include "support/pixels.h"
 #include "support/temp_dir.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 
 struct Pixel {
   std::uint8_t r, g, b;
@@ -70,10 +70,7 @@ class CourseFixture {
 
   // Reads the catalogues of the fixture and loads course `dir` of group "default" afresh.
   bool LoadNamed(const std::string& dir, CourseLoadSettings& settings) {
-    LoadLocations();
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    LoadCourseGroups();
+    LoadCatalogue();
     g_course = CourseWorld{};
     CourseGroup* group = CurrentCourseGroup();
     auto it = group->index.find(dir);

@@ -8,6 +8,7 @@
 #include "data/message_log.h"
 #include "support/course_fixture.h"
 #include "support/graphics_fixture.h"
+#include "world/catalogue.h"
 #include "world/course.h"
 #include "world/environment.h"
 
@@ -20,12 +21,9 @@ class ObjectsTest : public ::testing::Test {
   void SetUp() override {
     ClearMessageLog();
     g_course = CourseWorld{};
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    LoadLocations();
   }
   bool Load(const std::string& dir) {
-    LoadCourseGroups();
+    LoadCatalogue();
     CourseGroup* group = CurrentCourseGroup();
     return LoadCourse(group->courses[group->index.at(dir)], settings_);
   }

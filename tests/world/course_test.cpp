@@ -8,6 +8,7 @@
 
 #include "data/message_log.h"
 #include "support/course_fixture.h"
+#include "world/catalogue.h"
 #include "world/environment.h"
 
 namespace {
@@ -23,10 +24,7 @@ class CourseTest : public ::testing::Test {
   }
   // Loads the catalogue and the named course of group "default".
   bool Load(const std::string& dir) {
-    LoadLocations();
-    LoadTerrainTypes();
-    LoadObjectTypes();
-    if (!LoadCourseGroups()) return false;
+    if (!LoadCatalogue().courses) return false;
     CourseGroup* group = CurrentCourseGroup();
     auto it = group->index.find(dir);
     if (it == group->index.end()) return false;

@@ -62,4 +62,26 @@ TEST_F(EnvironmentTest, SkyFacesFollowTheOptionsAndTheSamePairIsReused) {
   EXPECT_FLOAT_EQ(CurrentEnvironment().fog.end, 90);
 }
 
+// The cache holds what was read: the same location and light from another data folder,
+// or under another detail level or sky box option, is read again.
+TEST_F(EnvironmentTest, AnythingTheLoadReadChangesMakesItReadAgain) {
+  Light("sunny", "*[light]fog[fogend]40\n");
+  LoadEnvironment(1, 0);
+  ASSERT_FLOAT_EQ(CurrentEnvironment().fog.end, 40);
+  ASSERT_EQ(CurrentEnvironment().sky[0]->width, 8);
+
+  g_settings.detail_level = 3;  // no high-resolution pictures any more
+  LoadEnvironment(1, 0);
+  EXPECT_EQ(CurrentEnvironment().sky[0]->width, 4);
+  g_settings.full_skybox = true;
+  LoadEnvironment(1, 0);
+  EXPECT_EQ(CurrentEnvironment().sky.size(), 6u);
+
+  CourseFixture other;
+  other.data.Write("env/alp/sunny/light.lst", "*[light]fog[fogend]75\n");
+  ASSERT_TRUE(LoadLocations());
+  LoadEnvironment(1, 0);
+  EXPECT_FLOAT_EQ(CurrentEnvironment().fog.end, 75);
+}
+
 }  // namespace
