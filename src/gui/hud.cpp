@@ -94,8 +94,8 @@ void DrawTimeDisplay(double seconds, const Color4& colour) {
   if (const CTexture* icon = HudTexture(32)) DrawTexture(icon, 10, 10, 1);
   RaceClock clock = FormatRaceTime(seconds);
   if (HudFontMode()) {
-    DrawHudFontText(clock.hundredths, 138, 3, 30, colour);
-    DrawHudFontText(clock.main, 53, 3, 42, colour);
+    DrawHudFontText(clock.hundredths, 138, 3, kHudSmallText, colour);
+    DrawHudFontText(clock.main, 53, 3, kHudText, colour);
   } else {
     DrawHudDigits(clock.main, 50, 12, 1, colour);
     DrawHudDigits(clock.hundredths, 170, 12, 0.7f, colour);
@@ -107,7 +107,7 @@ void DrawHerringDisplay(int herring, const Color4& colour) {
   if (const CTexture* icon = HudTexture(7)) DrawTexture(icon, w - 59, 12, 1);
   std::string text = IntToPaddedText(herring, 3);
   if (HudFontMode()) {
-    DrawHudFontText(text, static_cast<float>(w - 125), 3, 42, colour);
+    DrawHudFontText(text, static_cast<float>(w - 125), 3, kHudText, colour);
   } else {
     DrawHudDigits(text, w - 130, 12, 1, colour);
   }
@@ -117,7 +117,8 @@ void DrawSpeedDigits(double kmh) {
   const int w = g_screen.width, h = g_screen.height;
   std::string text = IntToPaddedText(static_cast<int>(kmh), 3);
   if (HudFontMode()) {
-    DrawHudFontText(text, static_cast<float>(w - 82), static_cast<float>(h - 80), 42, kHudAmber);
+    DrawHudFontText(text, static_cast<float>(w - 82), static_cast<float>(h - 80), kHudText,
+                    kHudAmber);
   } else {
     DrawHudDigits(text, w - 87, h - 73, 1, kHudWhite);
   }
@@ -129,7 +130,7 @@ void DrawFrameRate(HudState& state, float frameTime) {
   if (!g_settings.fps_display || rate < 1) return;
   std::string text = IntToText(static_cast<int>(rate));
   if (HudFontMode()) {
-    DrawHudFontText(text, -1, 3, 42, rate >= 35 ? kHudWhite : kHudRed);
+    DrawHudFontText(text, -1, 3, kHudText, rate >= 35 ? kHudWhite : kHudRed);
   } else {
     DrawHudDigits(text, (g_screen.width - 60) / 2, 10, 1, kHudWhite);
   }

@@ -57,6 +57,10 @@ class HudState {
   bool counting_ = false;
 };
 
+// In font mode, bakes the decorative font's two HUD sizes ahead of the race, so that the
+// first frames do not stall on them. Race loading calls it.
+void PrebakeHudFonts();
+
 // Draws the whole HUD (nothing unless hud_visible). Leaves the 2D projection current: the
 // race screens restore the 3D projection after it.
 void DrawHud(const HudView& view, HudState& state, float frameTime);

@@ -166,7 +166,7 @@ void DrawWindIndicator(double direction, double speed, const Vec3& velocity) {
   }
   std::string text = IntToPaddedText(static_cast<int>(speed), 3);
   if (HudFontMode()) {
-    DrawHudFontText(text, 120, static_cast<float>(h - 50), 42, kHudAmber);
+    DrawHudFontText(text, 120, static_cast<float>(h - 50), kHudText, kHudAmber);
   } else {
     DrawHudDigits(text, 120, h - 45, 1, kHudWhite);
   }

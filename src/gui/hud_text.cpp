@@ -1,5 +1,7 @@
 #include "gui/hud_text.h"
 
+#include "gui/hud.h"
+
 #include "data/settings.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -24,4 +26,12 @@ void DrawHudFontText(const std::string& text, float x, float y, unsigned size,
   if (font < 0) return;
   g_fonts.currentColor = colour;
   DrawString(x, y, text, font, size);
+}
+
+void PrebakeHudFonts() {
+  if (!HudFontMode()) return;
+  int font = FindFont("pc20");
+  if (font < 0) return;
+  PrebakeFontPage(font, kHudSmallText);
+  PrebakeFontPage(font, kHudText);
 }

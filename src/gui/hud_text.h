@@ -18,6 +18,9 @@ inline constexpr Color4 kHudSilver{192, 192, 192, 255};
 inline constexpr Color4 kHudBronze{205, 127, 50, 255};
 inline constexpr Color4 kHudGreen{0, 128, 0, 255};
 
+// Pixel sizes of the decorative font: the hundredths, and every other HUD text.
+inline constexpr unsigned kHudSmallText = 30, kHudText = 42;
+
 bool HudFontMode();
 // The common texture of that number when it holds a picture, else nullptr: the HUD skips
 // every element whose picture is missing.

@@ -288,6 +288,17 @@ TEST_F(HudTest, FontModeTextsStandInTheirPlacesAndColours) {
   EXPECT_EQ(slow[4].colour, (std::array<float, 4>{1, 0, 0, 1}));
 }
 
+TEST_F(HudTest, FontModeBakesItsTwoSizesAhead) {
+  ASSERT_TRUE(LoadFonts());
+  const auto& pages = g_fonts.fonts[FindFont("pc20")]->pages;
+  PrebakeHudFonts();
+  EXPECT_TRUE(pages.empty()) << "digit mode needs no font pages";
+  g_settings.use_papercut_font = 2;
+  PrebakeHudFonts();
+  EXPECT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages.count(30) && pages.count(42));
+}
+
 TEST_F(HudTest, ValuesReachTheScreenInTheirColours) {
   static const RaceRequirements cup{{5, 10, 15}, {60, 50, 40}};
   view_.gameType = 1;
