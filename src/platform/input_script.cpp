@@ -156,10 +156,27 @@ std::string ParseLine(const std::string& line, ScriptLine& out) {
   return extra.empty() ? "" : "unexpected '" + extra + "' after the " + verb + " event";
 }
 
-SDL_Event WindowEvent(SDL_WindowEventID id) {
+SDL_Event KeyboardEvent(const ScriptLine& line) {
   SDL_Event e{};
+  bool press = line.action == ScriptAction::Press;
+  e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = press ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = line.key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(line.key);
+  return e;
+}
+
+SDL_Event WindowOrQuitEvent(ScriptAction action) {
+  SDL_Event e{};
+  if (action == ScriptAction::Quit) {
+    e.type = SDL_QUIT;
+    return e;
+  }
   e.type = SDL_WINDOWEVENT;
-  e.window.event = static_cast<Uint8>(id);
+  e.window.event = action == ScriptAction::FocusLost     ? SDL_WINDOWEVENT_FOCUS_LOST
+                   : action == ScriptAction::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                   : action == ScriptAction::Minimize    ? SDL_WINDOWEVENT_MINIMIZED
+                                                         : SDL_WINDOWEVENT_RESTORED;
   return e;
 }
 
@@ -243,17 +260,9 @@ std::vector<SDL_Event> ScriptEvents(const ScriptLine& line) {
   std::vector<SDL_Event> out;
   switch (line.action) {
     case ScriptAction::Press:
-    case ScriptAction::Release: {
-      if (line.padButton >= 0) break;
-      SDL_Event e{};
-      bool press = line.action == ScriptAction::Press;
-      e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
-      e.key.state = press ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = line.key;
-      e.key.keysym.scancode = SDL_GetScancodeFromKey(line.key);
-      out.push_back(e);
+    case ScriptAction::Release:
+      if (line.padButton < 0) out.push_back(KeyboardEvent(line));
       break;
-    }
     case ScriptAction::Text:
       AppendTextEvents(line.text, out);
       break;
@@ -265,25 +274,10 @@ std::vector<SDL_Event> ScriptEvents(const ScriptLine& line) {
     case ScriptAction::Move:
       out.push_back(PointerEvent(SDL_MOUSEMOTION, line.x, line.y));
       break;
-    case ScriptAction::Quit: {
-      SDL_Event e{};
-      e.type = SDL_QUIT;
-      out.push_back(e);
-      break;
-    }
-    case ScriptAction::FocusLost:
-      out.push_back(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-      break;
-    case ScriptAction::FocusGained:
-      out.push_back(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-      break;
-    case ScriptAction::Minimize:
-      out.push_back(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
-      break;
-    case ScriptAction::Restore:
-      out.push_back(WindowEvent(SDL_WINDOWEVENT_RESTORED));
-      break;
     case ScriptAction::Axis:
+      break;
+    default:
+      out.push_back(WindowOrQuitEvent(line.action));
       break;
   }
   return out;
