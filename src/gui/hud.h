@@ -52,7 +52,7 @@ class HudState {
 
  private:
   int frames_ = 0;
-  float elapsed_ = 0;  // single precision: 50 frames of 1/60 s average to exactly 60
+  float elapsed_ = 0;  // single precision, so that 50 frames of 1/60 s show 60, not 59
   float shownRate_ = 0;
   bool counting_ = false;
 };
@@ -65,8 +65,8 @@ void PrebakeHudFonts();
 // race screens restore the 3D projection after it.
 void DrawHud(const HudView& view, HudState& state, float frameTime);
 
-// The steps of DrawHud. All but DrawSpeedGauge and DrawGaugeSector expect render mode
-// HudOverlay and the 2D view to be current, as DrawHud sets them.
+// The steps of DrawHud. They expect the 2D view to be current; DrawSpeedGauge selects
+// render mode HudGauge itself, the others but DrawGaugeSector expect HudOverlay.
 void DrawSpeedGauge(double kmh, double jumpAmount);
 void DrawTimeDisplay(double seconds, const Color4& colour);
 void DrawHerringDisplay(int herring, const Color4& colour);
@@ -74,7 +74,8 @@ void DrawSpeedDigits(double kmh);
 void DrawFrameRate(HudState& state, float frameTime);
 void DrawCourseProgress(double positionZ, double playLength);
 void DrawWindIndicator(double direction, double speed, const Vec3& velocity);
-// The speed sector as a fan around the gauge centre, in the gauge's raw coordinates.
+// The speed sector as a fan around the gauge centre, in the gauge's raw coordinates
+// (DrawSpeedGauge's translation and bound texture).
 void DrawGaugeSector(double fraction);
 
 // The values behind the drawing.

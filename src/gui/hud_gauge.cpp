@@ -50,7 +50,7 @@ void DrawEnergyBar(const CTexture& bar, double jumpAmount) {
   RawQuad(0, 0, kGaugeSize, e);
 }
 
-// The wind arrow and, under it, the line of travel, turned about the dial's centre.
+// The wind arrow and, over it, the line of travel, turned about the dial's centre.
 void DrawWindArrows(int pivotX, int pivotY, double direction, double speed, const Vec3& velocity) {
   Color4f c = WindColour(speed);
   glDisable(GL_TEXTURE_2D);
@@ -70,7 +70,8 @@ void DrawWindArrows(int pivotX, int pivotY, double direction, double speed, cons
 }  // namespace
 
 double GaugeFraction(double kmh) {
-  // The bounds carry the rounding of the dial's original single-precision design.
+  // The 60 and 40 km/h spans carry a last-bit rounding of the dial's calibration; kept so
+  // that the dial reads the same at exactly 60 km/h.
   if (kmh <= 60.00000000000001) return kmh / 60.00000000000001 * 0.5;
   if (kmh <= 100) return (kmh - 60.00000000000001) / 39.99999999999999 * 0.25 + 0.5;
   if (kmh <= 160) return (kmh - 100) / 60 * 0.25 + 0.75;
@@ -161,8 +162,10 @@ void DrawWindIndicator(double direction, double speed, const Vec3& velocity) {
     const int w12 = dial->width, h12 = dial->height;
     DrawTexture(dial, 5, h - h12 - 5, 1);
     DrawWindArrows(w12 / 2 + 5, h12 / 2 + 5, direction, speed, velocity);
-    if (const CTexture* centre = HudTexture(35))
+    // Both coordinates of the centre use the dial's width.
+    if (const CTexture* centre = HudTexture(35)) {
       DrawTexture(centre, w12 / 2 - 3, h - w12 / 2 - 13, 1);
+    }
   }
   std::string text = IntToPaddedText(static_cast<int>(speed), 3);
   if (HudFontMode()) {

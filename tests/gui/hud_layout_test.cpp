@@ -242,6 +242,26 @@ TEST_F(HudTest, DigitModeElementsStandInTheirPlaces) {
       {"gauge", {1152, 592, 1280, 720}},  {"wind", {5, 603, 184, 715}},
   };
   for (const auto& g : groups) ExpectInkOnlyWithin(frame, g.box, g.name);
+
+  // Single pixels: the opaque arrows over the dial, and the energy fill (half-transparent
+  // blue over the clear colour) ending at raw height 54.5, with nothing drawn above it.
+  struct Probe {
+    const char* name;
+    int x, y;
+    Rgba colour;
+  } probes[] = {
+      {"wind arrow", 90, 659, {128, 0, 128, 255}},
+      {"line of travel", 61, 630, {0, 128, 0, 255}},
+      {"energy fill", 1270, 700, {88, 120, 160, 255}},
+      {"energy fill top", 1270, 666, {88, 120, 160, 255}},
+      {"above the fill", 1270, 664, kClear},
+  };
+  for (const auto& p : probes) {
+    Rgba got = frame.At(p.x, p.y);
+    EXPECT_NEAR(got.r, p.colour.r, 3) << p.name;
+    EXPECT_NEAR(got.g, p.colour.g, 3) << p.name;
+    EXPECT_NEAR(got.b, p.colour.b, 3) << p.name;
+  }
 }
 
 TEST_F(HudTest, FontModeTextsStandInTheirPlacesAndColours) {
