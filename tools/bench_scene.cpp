@@ -19,8 +19,8 @@
 #include "offscreen_gl.h"
 #include "render/graphics.h"
 #include "scene.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 #include "world/terrain_draw.h"
 
 using Clock = std::chrono::steady_clock;
@@ -103,10 +103,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  SetDataFolders(dataDir);
-  LoadLocations();
-  LoadCourseGroups();
-  // PrepareScene reloads the groups, so the courses to visit are copied out first.
+  LoadCatalogue(dataDir);
+  // PrepareScene reloads the catalogue, so the courses to visit are copied out first.
   std::vector<std::pair<std::string, double>> courses;
   for (const auto& [group, list] : CourseGroups()) {
     for (const auto& c : list.courses) {

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "data/message_log.h"
-#include "game/game_context.h"
-#include "race/physics.h"
-#include "race/race_step.h"
+#include "race/race_session.h"
 #include "race_runner.h"
 
 using Clock = std::chrono::steady_clock;
@@ -30,34 +28,26 @@ int main(int argc, char** argv) {
   }
   // The whole run through the runner, output included, against the race time it covers.
   std::ostringstream out, err;
+  RaceSession race;
   auto start = Clock::now();
-  if (RunRace(o, out, err) != 0) {
+  if (RunRace(o, out, err, &race) != 0) {
     std::fprintf(stderr, "%s", err.str().c_str());
     return 1;
   }
   double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  double raced = g_context.race_time;
+  double raced = race.time;
   std::string csv = out.str();
   long frames = static_cast<long>(std::count(csv.begin(), csv.end(), '\n')) - 1;
 
   // The same race again, timing each frame's simulation step alone.
   std::vector<double> micros;
-  RunnerOptions timed = o;
-  timed.frames = 0;  // load only
-  std::ostringstream sink;
-  RunRace(timed, sink, err);
-  CCharacterModel model;
-  model.LoadShape(o.dataDir + "/char/skerry", "shape.lst");
-  RacerBody body;
-  InitRacerBody(body);
-  body.position = {g_course.start.x, 0, g_course.start.z};
-  PlaceAtStart(body);
-  ClearRaceOverRequest();
-  RacingControls controls;
-  for (long k = 0; k < o.frames && !RaceOverRequested(); ++k) {
+  StartRace(race);
+  for (long k = 0; k < o.frames; ++k) {
     auto t0 = Clock::now();
-    SimulateRaceFrame(body, model, controls, 1.0f / 60);
+    StepRace(race, 1.0f / 60);
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    AdvanceRaceClock(race, 1.0f / 60);
+    if (TakeRaceOver(race)) break;
   }
   std::sort(micros.begin(), micros.end());
   std::printf("course %s: %ld frames, %.1f s of racing\n", o.course.c_str(), frames, raced);

@@ -25,12 +25,10 @@ struct CGameContext {
   int snow = 0;   // 0 none .. 3 a lot
   int wind = 0;   // 0 none .. 3 blustery
   int theme = 0;
-  float race_time = 0;  // seconds
   int score = 0;
   int herring = 0;
   int race_result = -1;
   bool race_aborted = false;
-  bool finished = false;  // the finish line was passed on a course with a finish run-out
 };
 
 extern CGameContext g_context;

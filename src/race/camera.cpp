@@ -12,8 +12,6 @@
 
 namespace {
 
-CameraSettings camera;
-
 float SmoothFraction(float dt, double tau) {
   if (std::isinf(tau)) return 0;
   return std::min(1.0f - std::exp(-dt / static_cast<float>(tau)), 0.3f);
@@ -41,13 +39,9 @@ Quat FrameQuat(const Vec3& up, const Vec3& direction) {
 
 }  // namespace
 
-CameraSettings& Camera() {
-  return camera;
-}
-
 Vec3 InterpolateViewPosition(const Vec3& position, const Vec3& previousCamera,
                              const Vec3& targetCamera, const Vec3& pivot, float dt, double tau,
-                             double maxElevation) {
+                             double maxElevation, double distance) {
   Vec3 dOld = Normalized(previousCamera - pivot), dNew = Normalized(targetCamera - position);
   Quat qOld = Quat::FromTo({0, 1, 0}, dOld), qNew = Quat::FromTo({0, 1, 0}, dNew);
   Quat q = Quat::Slerp(qOld, qNew, SmoothFraction(dt, tau));
@@ -57,7 +51,7 @@ Vec3 InterpolateViewPosition(const Vec3& position, const Vec3& previousCamera,
     v = TransformDirection(
         Mat4::RotationAboutAxis(Normalized(Cross({0, 1, 0}, v)), e - maxElevation), v);
   }
-  return position + v * camera.distance;
+  return position + v * distance;
 }
 
 void InterpolateViewDirection(const Vec3& targetUp, const Vec3& targetDirection, float dt,
@@ -69,7 +63,7 @@ void InterpolateViewDirection(const Vec3& targetUp, const Vec3& targetDirection,
   direction = Quat::Rotate(q, {0, 0, -1});
 }
 
-void UpdateView(RacerBody& b, float dt) {
+void UpdateView(RacerBody& b, CameraSettings& camera, float dt) {
   if (camera.frozen) {
     gfx::glMatrixMode(gfx::GL_MODELVIEW);
     gfx::glLoadMatrixd(ToGlMatrix(camera.frozenMatrix).data());
@@ -91,7 +85,8 @@ void UpdateView(RacerBody& b, float dt) {
     if (b.viewInitialised) {
       Vec3 pivot = b.viewMode == 1 ? b.viewPlayerPosition : b.position;
       for (int i = 0; i < 2; ++i)
-        cam = InterpolateViewPosition(b.position, b.viewPosition, cam, pivot, dt, 0.06 * m, 40);
+        cam = InterpolateViewPosition(b.position, b.viewPosition, cam, pivot, dt, 0.06 * m, 40,
+                                      camera.distance);
     }
     KeepAbove(cam, 0.3);
     Vec3 offset = cam - b.position;
@@ -114,14 +109,14 @@ void UpdateView(RacerBody& b, float dt) {
   b.viewPlayerPosition = b.position;
   b.viewInitialised = true;
   if (camera.freezeRequested) {
-    SetViewMatrix(b, true);
+    SetViewMatrix(b, camera, true);
     camera.frozen = true;
   } else {
-    SetViewMatrix(b, false);
+    SetViewMatrix(b, camera, false);
   }
 }
 
-void SetViewMatrix(RacerBody& b, bool store) {
+void SetViewMatrix(RacerBody& b, CameraSettings& camera, bool store) {
   Vec3 z = Normalized(-b.viewDirection);
   Vec3 x = Normalized(Cross(b.viewUp, z));
   Vec3 y = Normalized(Cross(z, x));

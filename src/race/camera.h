@@ -4,6 +4,7 @@
 
 #include "race/racer_body.h"
 
+// One race's camera, besides the view block of the body (owned by the race session).
 struct CameraSettings {
   double distance = 4;  // metres from the body; grows after the finish
   bool freezeRequested = false;
@@ -11,20 +12,19 @@ struct CameraSettings {
   Mat4 frozenMatrix;  // world-to-camera
 };
 
-CameraSettings& Camera();
-
 // Per frame after the physics step: computes, smooths and loads the view.
-void UpdateView(RacerBody& body, float dt);
+void UpdateView(RacerBody& body, CameraSettings& camera, float dt);
 // Builds the camera frame from the view position, direction and up and loads the
-// world-to-camera matrix; `store` keeps a copy as the frozen view.
-void SetViewMatrix(RacerBody& body, bool store);
+// world-to-camera matrix; `store` keeps a copy as the camera's frozen view.
+void SetViewMatrix(RacerBody& body, CameraSettings& camera, bool store);
 // The six world-space clip planes for the current view.
 void SetupViewFrustum(const RacerBody& body);
 
-// Smoothing steps, exposed for tests: a camera orbiting `pivot`, and a camera frame.
+// Smoothing steps, exposed for tests: a camera orbiting `pivot` at `distance` metres
+// from `position`, and a camera frame.
 Vec3 InterpolateViewPosition(const Vec3& position, const Vec3& previousCamera,
                              const Vec3& targetCamera, const Vec3& pivot, float dt, double tau,
-                             double maxElevation);
+                             double maxElevation, double distance);
 void InterpolateViewDirection(const Vec3& targetUp, const Vec3& targetDirection, float dt,
                               double tau, const Vec3& previousUp, const Vec3& previousDirection,
                               Vec3& up, Vec3& direction);

@@ -8,13 +8,6 @@
 
 namespace {
 
-struct Cache {
-  Vec3 lastTested{-999, -999, -999};
-  bool lastResult = false;
-  Vec3 lastHit{-999, -999, -999};
-};
-Cache cache;
-
 Polyhedron Placed(const Polyhedron& shape, const TreeEntry& tree) {
   Polyhedron p = shape;
   Mat4 m = Mat4::Scaling(tree.diam, tree.height, tree.diam) *
@@ -43,12 +36,8 @@ bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInver
 
 }  // namespace
 
-void ResetCollisionCache() {
-  cache = Cache{};
-}
-
-bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p,
-                        Vec3& objectPosition) {
+bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
+                        const Vec3& p, Vec3& objectPosition) {
   Vec3 d = p - cache.lastTested;
   if (Dot(d, d) < 0.1) {
     objectPosition = cache.lastHit;
@@ -76,9 +65,10 @@ bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec
   return hit;
 }
 
-void TreeCollisionResponse(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& v) {
+void TreeCollisionResponse(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
+                           const Vec3& p, Vec3& v) {
   Vec3 object;
-  if (!CheckTreeCollision(body, model, p, object)) return;
+  if (!CheckTreeCollision(cache, body, model, p, object)) return;
   Vec3 n = Normalized({p.x - object.x, 0, p.z - object.z});
   double speed = v.Length();
   Vec3 d = Normalized(v);

@@ -7,14 +7,21 @@
 #include "math/vec_math.h"
 #include "race/racer_body.h"
 
+// The last tree test of a race. A test within about 0.3 m of it gives the same answer
+// without testing (and without a second hit sound); a new race starts with a fresh one.
+struct CollisionCache {
+  Vec3 lastTested{-999, -999, -999};
+  bool lastResult = false;
+  Vec3 lastHit{-999, -999, -999};
+};
+
 // True when the character's spheres at p touch a collidable object; its position is set.
-bool CheckTreeCollision(const RacerBody& body, CCharacterModel& model, const Vec3& p,
-                        Vec3& objectPosition);
+bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
+                        const Vec3& p, Vec3& objectPosition);
 // Deflects and slows the velocity after a hit.
-void TreeCollisionResponse(const RacerBody& body, CCharacterModel& model, const Vec3& p, Vec3& v);
+void TreeCollisionResponse(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
+                           const Vec3& p, Vec3& v);
 // Collects every available item within reach of p.
 void CollectItems(const Vec3& p);
 bool ModelHitsPolyhedron(const CCharacterModel& model, const Polyhedron& polyhedron);
 bool PolygonHitsUnitSphere(const std::vector<Vec3>& vertices, const std::vector<int>& polygon);
-// Forgets the last test (a new race on another course).
-void ResetCollisionCache();

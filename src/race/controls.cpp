@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_context.h"
-
 namespace {
 
 void DecayTurnAnimation(RacerBody& b, double dt) {
@@ -22,8 +20,7 @@ void Advance(double& progress, bool& a, bool& b, double sign, double dt) {
 
 }  // namespace
 
-void UpdateControls(RacerBody& b, RacingControls& c, double dt) {
-  const double now = g_context.race_time;
+void UpdateControls(RacerBody& b, RacingControls& c, double now, double dt) {
   if (c.analogSteering) {
     b.turnFactor = c.analogValue;
     b.turnAnimation = std::clamp(b.turnAnimation + 2 * c.analogValue * dt, -1.0, 1.0);

@@ -13,8 +13,9 @@ struct RacingControls {
   double chargeStart = 0;  // race time the jump charge began
 };
 
-// Steering, paddling, braking and the jump charge before the finish.
-void UpdateControls(RacerBody& body, RacingControls& controls, double dt);
+// Steering, paddling, braking and the jump charge before the finish; `now` is the race
+// time in seconds (strokes and charges are timed by it).
+void UpdateControls(RacerBody& body, RacingControls& controls, double now, double dt);
 // After the finish the rider steers itself straight down the course.
 void SteerAfterFinish(RacerBody& body, double dt);
 // Starts spins and flips in the air and advances the running ones.

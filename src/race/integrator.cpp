@@ -68,14 +68,14 @@ struct Attempt {
   double error, tolerance;
 };
 
-Attempt TryStep(RacerBody& body, const Vec3& p0, const Vec3& v0, const Vec3& force, double h) {
+Attempt TryStep(RaceSession& race, const Vec3& p0, const Vec3& v0, const Vec3& force, double h) {
   State s;
   const double start[6] = {p0.x, p0.y, p0.z, v0.x, v0.y, v0.z};
   for (int i = 0; i < 6; ++i) s[i].Init(start[i], h);
   SetStages(s, 0, v0, force);
   for (int stage = 1; stage <= 3; ++stage) {
     Vec3 p = Part(s, 0, stage), v = Part(s, 3, stage);
-    SetStages(s, stage, v, NetForce(body, p, v));
+    SetStages(s, stage, v, NetForce(race, p, v));
   }
   Attempt a;
   a.position = {s[0].Final(), s[1].Final(), s[2].Final()};
@@ -92,7 +92,8 @@ Attempt TryStep(RacerBody& body, const Vec3& p0, const Vec3& v0, const Vec3& for
 
 }  // namespace
 
-void SolveMotion(RacerBody& body, CCharacterModel& model, double dt) {
+void SolveMotion(RaceSession& race, double dt) {
+  RacerBody& body = race.body;
   double h =
       body.stepSize < 0 ? ClampStep(std::min(0.2 / body.velocity.Length(), dt), 0) : body.stepSize;
   double t = 0;
@@ -110,7 +111,7 @@ void SolveMotion(RacerBody& body, CCharacterModel& model, double dt) {
     bool rejected = false;
     Attempt a;
     for (;;) {
-      a = TryStep(body, position, velocity, force, h);
+      a = TryStep(race, position, velocity, force, h);
       if (a.error <= a.tolerance || h <= 0.0100000000001) break;
       last = false;
       double factor =
@@ -119,13 +120,13 @@ void SolveMotion(RacerBody& body, CCharacterModel& model, double dt) {
       h = ClampStep(factor * h, s0);
     }
     t += h;
-    force = NetForce(body, a.position, a.velocity);
+    force = NetForce(race, a.position, a.velocity);
     if (!rejected) {
       double g = 1.25 * std::pow(a.error / a.tolerance, 1.0 / 3);
       h = g > 0.2 ? h / g : 5 * h;
     }
     h = ClampStep(h, a.velocity.Length());
-    TreeCollisionResponse(body, model, a.position, a.velocity);
+    TreeCollisionResponse(race.collisions, body, race.model, a.position, a.velocity);
     CollectItems(a.position);
     position = a.position;
     velocity = a.velocity;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "character/keyframe.h"
-#include "game/game_context.h"
 #include "world/course.h"
 #include "world/wind.h"
 
@@ -15,8 +14,6 @@ constexpr double kGravity = -(20 * 9.81);  // -196.20000000000002
 constexpr double kFinishGravity = -500;
 constexpr double kRootHeight = 0.36;
 constexpr double kStartSpeed = 3;
-
-bool raceOverRequested = false;
 
 double TiltAngle(const RacerBody& b, double speed) {
   double fade = std::min(std::max(speed - b.min_speed, 0.0) / (6 - b.min_speed), 1.0);
@@ -34,8 +31,7 @@ Vec3 ContactForce(RacerBody& b, const Vec3& v) {
   return b.tiltedNormal * std::clamp(spring - damping, 0.0, 3000.0);
 }
 
-Vec3 JumpForce(RacerBody& b) {
-  const double now = g_context.race_time;
+Vec3 JumpForce(RacerBody& b, double now) {
   if (b.beginJump) {
     b.beginJump = false;
     if (b.airborne) {
@@ -50,8 +46,8 @@ Vec3 JumpForce(RacerBody& b) {
   return {};
 }
 
-Vec3 FrictionForce(const RacerBody& b, const Vec3& contact, double speed) {
-  if (!((!b.airborne && speed > b.min_friction_speed) || g_context.finished)) return {};
+Vec3 FrictionForce(const RacerBody& b, const Vec3& contact, double speed, bool finished) {
+  if (!((!b.airborne && speed > b.min_friction_speed) || finished)) return {};
   double f = std::min(contact.Length() * b.friction, 800.0);
   Vec3 base = b.dragDirection * f;
   double a = 45 * b.turnFactor;
@@ -61,8 +57,8 @@ Vec3 FrictionForce(const RacerBody& b, const Vec3& contact, double speed) {
   return TransformDirection(Mat4::RotationAboutAxis(b.surfaceNormal, a), base) * 1.15;
 }
 
-Vec3 BrakeForce(RacerBody& b, double speed) {
-  if (!g_context.finished) {
+Vec3 BrakeForce(RacerBody& b, double speed, bool finished) {
+  if (!finished) {
     if (!b.airborne && speed > b.min_friction_speed && speed > b.min_speed && b.braking) {
       return b.dragDirection * (200 * b.friction);
     }
@@ -82,8 +78,7 @@ Vec3 AirDrag(const Vec3& v) {
   return w * (std::pow(10.0, k) * 0.104 * r);
 }
 
-Vec3 PaddleForce(RacerBody& b, double speed) {
-  const double now = g_context.race_time;
+Vec3 PaddleForce(RacerBody& b, double speed, double now) {
   if (b.paddling && now - b.paddleStartTime >= 0.4) b.paddling = false;
   if (!b.paddling) return {};
   if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -49.050000000000004});
@@ -94,13 +89,6 @@ Vec3 PaddleForce(RacerBody& b, double speed) {
 }
 
 }  // namespace
-
-bool RaceOverRequested() {
-  return raceOverRequested;
-}
-void ClearRaceOverRequest() {
-  raceOverRequested = false;
-}
 
 void InitRacerBody(RacerBody& body) {
   body = RacerBody{};
@@ -113,7 +101,8 @@ double DragCoefficientLog(double L) {
   return k0 + (k1 - k0) * (L - i);
 }
 
-Vec3 NetForce(RacerBody& b, const Vec3& p, const Vec3& v) {
+Vec3 NetForce(RaceSession& race, const Vec3& p, const Vec3& v) {
+  RacerBody& b = race.body;
   b.evalPosition = p;
   b.evalVelocity = v;
   const double speed = v.Length();
@@ -136,39 +125,42 @@ Vec3 NetForce(RacerBody& b, const Vec3& p, const Vec3& v) {
   Vec3 travel = Normalized(v - n * Dot(n, v));
   b.tiltedNormal = TransformDirection(Mat4::RotationAboutAxis(travel, TiltAngle(b, speed)), n);
 
-  const Vec3 gravity{0, g_context.finished ? kFinishGravity : kGravity, 0};
+  const double now = race.time;
+  const Vec3 gravity{0, race.finished ? kFinishGravity : kGravity, 0};
   const Vec3 contact = ContactForce(b, v);
-  const Vec3 jump = JumpForce(b);
-  const Vec3 friction = FrictionForce(b, contact, speed);
-  const Vec3 brake = BrakeForce(b, speed);
+  const Vec3 jump = JumpForce(b, now);
+  const Vec3 friction = FrictionForce(b, contact, speed, race.finished);
+  const Vec3 brake = BrakeForce(b, speed, race.finished);
   const Vec3 drag = AirDrag(v);
-  const Vec3 paddle = PaddleForce(b, speed);
+  const Vec3 paddle = PaddleForce(b, speed, now);
   return contact + friction + drag + brake + paddle + gravity + jump;
 }
 
-void ClampSpeed(RacerBody& b) {
+void ClampSpeed(RaceSession& race) {
+  RacerBody& b = race.body;
   double speed = b.velocity.Normalize();
   double clamped = std::max(speed, b.min_speed);
   b.velocity = b.velocity * clamped;
-  if (g_context.finished && clamped < 3) raceOverRequested = true;
+  if (race.finished && clamped < 3) race.raceOverRequested = true;
 }
 
-void ConfineToCourse(RacerBody& b, CCharacterModel& model, double speed) {
+void ConfineToCourse(RaceSession& race, double speed) {
+  RacerBody& b = race.body;
   const CourseEntry& e = *g_course.entry;
   double margin = (e.width - e.play_width) / 2;
   b.position.x = std::max(b.position.x, margin);
   b.position.x = std::min(b.position.x, e.width - margin);
   if (b.position.z > 0) b.position.z = 0;
-  if (!g_context.finished && -b.position.z >= e.play_length) {
+  if (!race.finished && -b.position.z >= e.play_length) {
     if (g_course.use_keyframe) {
-      g_context.finished = true;
+      race.finished = true;
       b.finishSpeed = speed;
     } else {
-      raceOverRequested = true;
+      race.raceOverRequested = true;
     }
   }
-  model.ClearNodeMatrix(0);
-  model.NodeShift(0, {b.position.x, b.position.y + kRootHeight, b.position.z});
+  race.model.ClearNodeMatrix(0);
+  race.model.NodeShift(0, {b.position.x, b.position.y + kRootHeight, b.position.z});
 }
 
 void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, double dist, double dt) {
@@ -228,20 +220,21 @@ void PlaceAtStart(RacerBody& b) {
   b.stepSize = -1;
 }
 
-void StepSimulation(RacerBody& b, CCharacterModel& model, double dt) {
-  const bool finished = g_context.finished;
-  b.min_speed = finished ? 0 : 1.4;
-  b.min_friction_speed = finished ? 0 : 2.8;
-  if (dt > 2e-13) SolveMotion(b, model, dt);
+void StepSimulation(RaceSession& race, double dt) {
+  RacerBody& b = race.body;
+  CCharacterModel& model = race.model;
+  b.min_speed = race.finished ? 0 : 1.4;
+  b.min_friction_speed = race.finished ? 0 : 2.8;
+  if (dt > 2e-13) SolveMotion(race, dt);
   Plane plane = GetSurfacePlane(b.position.x, b.position.z);
   double dist = plane.Distance(b.position);
   double speed = b.velocity.Length();
-  ClampSpeed(b);
+  ClampSpeed(race);
   if (dist < -0.2) b.position += plane.normal * (-0.2 - dist);
-  ConfineToCourse(b, model, speed);
+  ConfineToCourse(race, speed);
   AlignOrientation(model, b, plane.normal, dist, dt);
 
-  const double now = g_context.race_time;
+  const double now = race.time;
   double paddling = 0, flap = 0;
   if (b.paddling) {
     double t = (now - b.paddleStartTime) / 0.4;

@@ -18,7 +18,6 @@ class CameraTest : public ::testing::Test {
     fx_.AddSlope("slope");
     CourseLoadSettings settings;
     ASSERT_TRUE(fx_.LoadNamed("slope", settings));
-    Camera() = CameraSettings{};
     InitRacerBody(body_);
     body_.position = {15, 0, -50};
     PlaceAtStart(body_);
@@ -27,6 +26,7 @@ class CameraTest : public ::testing::Test {
   }
   RaceFixture fx_;
   RacerBody body_;
+  CameraSettings camera_;
 };
 
 TEST_F(CameraTest, ModeTwoStaysBehindInCourseAxes) {
@@ -34,7 +34,7 @@ TEST_F(CameraTest, ModeTwoStaysBehindInCourseAxes) {
   for (Vec3 v : {Vec3{0, 0, -10}, Vec3{8, -1, -6}, Vec3{-5, 0, -3}}) {
     body_.velocity = v;
     body_.position.x += 0.7;
-    UpdateView(body_, 1.0f / 60);
+    UpdateView(body_, camera_, 1.0f / 60);
     EXPECT_DOUBLE_EQ(body_.viewPosition.x, body_.position.x);
     EXPECT_GT(body_.viewPosition.z, body_.position.z);
     EXPECT_NEAR(body_.viewDirection.x, 0, 1e-12);  // never turns with the body
@@ -44,23 +44,23 @@ TEST_F(CameraTest, ModeTwoStaysBehindInCourseAxes) {
 TEST_F(CameraTest, BelowTwoMetresPerSecondTheDirectionIsKept) {
   body_.viewMode = 1;
   body_.velocity = {0, 0, -10};
-  UpdateView(body_, 1e-13f);
+  UpdateView(body_, camera_, 1e-13f);
   Vec3 before = body_.viewPosition - body_.position;
   body_.velocity = {1.5, 0, 0};  // slow, and sideways
   body_.position += Vec3{0.5, 0, -0.5};
-  UpdateView(body_, 1.0f / 60);
+  UpdateView(body_, camera_, 1.0f / 60);
   Vec3 after = body_.viewPosition - body_.position;
   EXPECT_NEAR(Normalized(after).x, Normalized(before).x, 1e-6);
   EXPECT_NEAR(Normalized(after).z, Normalized(before).z, 1e-6);
 }
 
 TEST_F(CameraTest, AnUnknownModeLeavesTheViewAlone) {
-  UpdateView(body_, 1e-13f);
+  UpdateView(body_, camera_, 1e-13f);
   Vec3 kept = body_.viewPosition;
   body_.viewMode = 3;
   body_.position.z -= 5;
   ClearMessageLog();
-  UpdateView(body_, 0.1f);
+  UpdateView(body_, camera_, 0.1f);
   EXPECT_EQ(body_.viewPosition, kept);
   ASSERT_EQ(MessageLog().Count(), 1u);
   EXPECT_EQ(MessageLog().Line(0), "code not reached");
@@ -68,7 +68,7 @@ TEST_F(CameraTest, AnUnknownModeLeavesTheViewAlone) {
 
 TEST_F(CameraTest, FrustumClipsBoxesBehindAheadAndAcross) {
   body_.viewMode = 2;
-  UpdateView(body_, 1e-13f);
+  UpdateView(body_, camera_, 1e-13f);
   SetupViewFrustum(body_);
   const Vec3 c = body_.position;
   EXPECT_EQ(ClipBoxToFrustum(c + Vec3{-1, -1, 20}, c + Vec3{1, 1, 30}), OutsideFrustum);  // behind
@@ -79,13 +79,13 @@ TEST_F(CameraTest, FrustumClipsBoxesBehindAheadAndAcross) {
 }
 
 TEST_F(CameraTest, AFrozenViewStaysStill) {
-  UpdateView(body_, 1e-13f);
-  Camera().freezeRequested = true;
-  UpdateView(body_, 0.1f);
-  EXPECT_TRUE(Camera().frozen);
+  UpdateView(body_, camera_, 1e-13f);
+  camera_.freezeRequested = true;
+  UpdateView(body_, camera_, 0.1f);
+  EXPECT_TRUE(camera_.frozen);
   Vec3 kept = body_.viewPosition;
   body_.position.z -= 10;
-  UpdateView(body_, 0.1f);
+  UpdateView(body_, camera_, 0.1f);
   EXPECT_EQ(body_.viewPosition, kept);
 }
 

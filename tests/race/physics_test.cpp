@@ -6,6 +6,7 @@
 #include "game/game_context.h"
 #include "race/collision.h"
 #include "race/controls.h"
+#include "race/race_session.h"
 #include "support/race_fixture.h"
 #include "world/course.h"
 #include "world/environment.h"
@@ -18,12 +19,10 @@ class PhysicsTest : public ::testing::Test {
     fx_.AddSlope("slope");
     ResetGameContext();
     ASSERT_TRUE(fx_.LoadNamed("slope", g_context.course_settings));
-    ASSERT_TRUE(model_.LoadShape(fx_.data.File("char/ball"), "shape.lst"));
+    ASSERT_TRUE(race_.model.LoadShape(fx_.data.File("char/ball"), "shape.lst"));
     InitRacerBody(body_);
     body_.min_speed = 1.4;
     body_.min_friction_speed = 2.8;
-    ClearRaceOverRequest();
-    ResetCollisionCache();
     ResetSoundRequests();
   }
   Vec3 SurfacePoint(double x, double z, double below) {
@@ -32,8 +31,9 @@ class PhysicsTest : public ::testing::Test {
   }
 
   RaceFixture fx_;
-  CCharacterModel model_;
-  RacerBody body_;
+  RaceSession race_;
+  RacerBody& body_ = race_.body;
+  CCharacterModel& model_ = race_.model;
 };
 
 TEST(DragTable, InterpolatesAndExtrapolatesTheEndSegments) {
@@ -46,45 +46,45 @@ TEST(DragTable, InterpolatesAndExtrapolatesTheEndSegments) {
 
 TEST_F(PhysicsTest, ContactForceActsBelowTheCompressionDepthAndIsCapped) {
   // At rest: no drag, no friction; depth 0.02 of the snow.
-  Vec3 f = NetForce(body_, SurfacePoint(15, -100, 0.01), {0, 0, 0});
+  Vec3 f = NetForce(race_, SurfacePoint(15, -100, 0.01), {0, 0, 0});
   EXPECT_NEAR(f.Length(), 196.20000000000002, 1e-9);
   EXPECT_FALSE(body_.airborne);
-  Vec3 deep = NetForce(body_, SurfacePoint(15, -100, 5), {0, 0, 0});
+  Vec3 deep = NetForce(race_, SurfacePoint(15, -100, 5), {0, 0, 0});
   EXPECT_NEAR((deep - Vec3{0, -196.20000000000002, 0}).Length(), 3000, 1e-6);
-  NetForce(body_, SurfacePoint(15, -100, -1), {0, 0, 0});
+  NetForce(race_, SurfacePoint(15, -100, -1), {0, 0, 0});
   EXPECT_TRUE(body_.airborne);
 }
 
 TEST_F(PhysicsTest, PaddlingFastPushesBack) {
   Vec3 p = SurfacePoint(15, -100, 0.1), v{0, 0, -20};
-  Vec3 coasting = NetForce(body_, p, v);
+  Vec3 coasting = NetForce(race_, p, v);
   body_.paddling = true;
-  Vec3 paddling = NetForce(body_, p, v);
+  Vec3 paddling = NetForce(race_, p, v);
   EXPECT_LT(Dot(paddling - coasting, v), 0);
   body_.paddling = true;
-  Vec3 slow = NetForce(body_, p, {0, 0, -5});
+  Vec3 slow = NetForce(race_, p, {0, 0, -5});
   body_.paddling = false;
-  EXPECT_GT(Dot(slow - NetForce(body_, p, {0, 0, -5}), Vec3{0, 0, -1}), 0);
+  EXPECT_GT(Dot(slow - NetForce(race_, p, {0, 0, -5}), Vec3{0, 0, -1}), 0);
 }
 
 TEST_F(PhysicsTest, TheCourseConfinesTheBody) {
   body_.position = {1, 0, 0.1};  // margin is 3
-  ConfineToCourse(body_, model_, 5);
+  ConfineToCourse(race_, 5);
   EXPECT_EQ(body_.position.x, 3);
   EXPECT_EQ(body_.position.z, 0);
   body_.position = {40, 0, -381};
-  ConfineToCourse(body_, model_, 5);
+  ConfineToCourse(race_, 5);
   EXPECT_EQ(body_.position.x, 27);
-  EXPECT_TRUE(RaceOverRequested());
+  EXPECT_TRUE(TakeRaceOver(race_));
   EXPECT_DOUBLE_EQ(model_.Node(0)->transform.m[3][1], 0.36);
 }
 
 TEST_F(PhysicsTest, SpeedNeverDropsBelowTheMinimum) {
   body_.velocity = {0, 0, -0.5};
-  ClampSpeed(body_);
+  ClampSpeed(race_);
   EXPECT_NEAR(body_.velocity.Length(), 1.4, 1e-12);
   body_.velocity = {};
-  ClampSpeed(body_);
+  ClampSpeed(race_);
   EXPECT_EQ(body_.velocity.Length(), 0);
 }
 
@@ -92,11 +92,11 @@ TEST_F(PhysicsTest, StepSizeStaysInItsBoundsFrameAfterFrame) {
   body_.position = {15, 0, -2};
   PlaceAtStart(body_);
   body_.velocity = {};
-  SolveMotion(body_, model_, 0.005);  // shorter than a step: one step of exactly dt
+  SolveMotion(race_, 0.005);  // shorter than a step: one step of exactly dt
   EXPECT_GT(body_.position.z, -2 - 0.01);
   for (int i = 0; i < 600; ++i) {
-    StepSimulation(body_, model_, 1.0 / 60);
-    g_context.race_time += 1.0f / 60;
+    StepSimulation(race_, 1.0 / 60);
+    AdvanceRaceClock(race_, 1.0f / 60);
     ASSERT_GE(body_.stepSize, 0.01);
     ASSERT_LE(body_.stepSize, 0.1);
   }
@@ -120,18 +120,18 @@ TEST_F(PhysicsTest, PolygonsAgainstTheUnitSphere) {
 TEST_F(PhysicsTest, ATreeHitIsCachedWhileTheBodyStandsStill) {
   g_course.trees.push_back({{15, GetElevation(15, -50), -50}, 3, 1.5, 1});
   Vec3 p{15, GetElevation(15, -49.5), -49.5}, v{0, 0, -10};
-  TreeCollisionResponse(body_, model_, p, v);
+  TreeCollisionResponse(race_.collisions, body_, model_, p, v);
   EXPECT_LT(v.Length(), 10);
   EXPECT_EQ(SoundRequests("tree_hit"), 1);
   Vec3 object;
-  EXPECT_TRUE(CheckTreeCollision(body_, model_, p + Vec3{0.2, 0, 0}, object));
+  EXPECT_TRUE(CheckTreeCollision(race_.collisions, body_, model_, p + Vec3{0.2, 0, 0}, object));
   EXPECT_EQ(SoundRequests("tree_hit"), 1);  // the cached answer plays nothing
   body_.airborne = true;
-  EXPECT_FALSE(CheckTreeCollision(body_, model_, p, object));
+  EXPECT_FALSE(CheckTreeCollision(race_.collisions, body_, model_, p, object));
   // Moving away from the tree keeps the direction but still loses a fifth of the speed.
   body_.airborne = false;
   Vec3 away{0, 0, 10};
-  TreeCollisionResponse(body_, model_, p, away);
+  TreeCollisionResponse(race_.collisions, body_, model_, p, away);
   EXPECT_NEAR(away.z, 8, 1e-9);
 }
 
@@ -152,18 +152,16 @@ TEST_F(PhysicsTest, ControlsSteerChargeAndTrick) {
   RacingControls c;
   c.left = c.right = true;
   body_.turnAnimation = 0.5;
-  UpdateControls(body_, c, 0.1);
+  UpdateControls(body_, c, 0, 0.1);
   EXPECT_EQ(body_.turnFactor, 0);
   EXPECT_NEAR(body_.turnAnimation, 0.25, 1e-12);
 
   c = RacingControls{};
   c.jump = true;
-  g_context.race_time = 1;
-  UpdateControls(body_, c, 0.01);
-  g_context.race_time = 1.5;
-  UpdateControls(body_, c, 0.01);
+  UpdateControls(body_, c, 1, 0.01);
+  UpdateControls(body_, c, 1.5, 0.01);
   c.jump = false;
-  UpdateControls(body_, c, 0.01);
+  UpdateControls(body_, c, 1.5, 0.01);
   EXPECT_NEAR(body_.jumpAmount, 0.5, 1e-6);
   EXPECT_TRUE(body_.beginJump);
 

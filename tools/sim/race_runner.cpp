@@ -1,19 +1,14 @@
 #include "race_runner.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-#include "character/character_model.h"
 #include "data/files.h"
-#include "data/message_log.h"
-#include "data/settings.h"
 #include "game/game_context.h"
-#include "race/collision.h"
-#include "race/physics.h"
-#include "race/race_step.h"
+#include "race/race_log.h"
+#include "race/race_session.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 
 namespace {
 
@@ -24,29 +19,6 @@ bool ValidControls(const std::string& s) {
     if (std::string("LRPBJT").find(c) == std::string::npos) return false;
   }
   return true;
-}
-
-bool LoadCharacter(const std::string& wanted, CCharacterModel& model, std::string& error) {
-  CSPList list;
-  if (!list.Load(g_settings.char_dir, "characters.lst") || list.Count() == 0) {
-    error = "no characters in " + g_settings.char_dir;
-    return false;
-  }
-  std::string dir = wanted.empty() ? SPGetString(list.Line(0), "dir", "") : wanted;
-  if (!model.LoadShape(JoinPath(g_settings.char_dir, dir), "shape.lst")) {
-    error = "cannot load the character " + dir;
-    return false;
-  }
-  return true;
-}
-
-void PrintFrame(std::ostream& out, long frame, const RacerBody& b) {
-  char line[512];
-  std::snprintf(line, sizeof line, "%ld,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%d,%d\n", frame,
-                static_cast<double>(g_context.race_time), b.position.x, b.position.y, b.position.z,
-                b.velocity.x, b.velocity.y, b.velocity.z, b.velocity.Length(), g_context.herring,
-                b.airborne ? 1 : 0, g_context.finished ? 1 : 0);
-  out << line;
 }
 
 }  // namespace
@@ -113,7 +85,7 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
   return error.empty();
 }
 
-int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
+int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSession* result) {
   ControlScript script;
   std::string error;
   if (!o.inputFile.empty()) {
@@ -127,36 +99,32 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  SetDataFolders(o.dataDir);
-  LoadLocations();
-  LoadTerrainTypes();
-  LoadObjectTypes();
-  LoadCourseGroups();
+  LoadCatalogue(o.dataDir);
   const CourseEntry* course = FindCourse(o.course);
-  if (course == nullptr) error = "no course '" + o.course + "' (GROUP/DIR) in the data folder";
-  CCharacterModel model;
   ResetGameContext();
-  g_course = CourseWorld{};  // a fresh load, whatever ran before in this process
   g_context.course_settings.mirrored = o.mirrored;
-  if (course == nullptr || !LoadCourse(*course, g_context.course_settings) ||
-      !LoadCharacter(o.character, model, error)) {
-    err << "glissade-sim: " << (error.empty() ? "the course did not load" : error) << "\n";
+  RaceSession local;
+  RaceSession& race = result != nullptr ? *result : local;
+  if (course == nullptr) {
+    error = "no course '" + o.course + "' (GROUP/DIR) in the data folder";
+  } else if (!LoadCourse(*course, g_context.course_settings)) {
+    error = "the course did not load";
+  } else if (!LoadRaceCharacter(race, o.character)) {
+    error = "the character did not load";
+  }
+  if (!error.empty()) {
+    err << "glissade-sim: " << error << "\n";
     return 1;
   }
-  RacerBody body;
-  InitRacerBody(body);
-  body.position = {g_course.start.x, 0, g_course.start.z};
-  PlaceAtStart(body);
-  ResetCollisionCache();
-  ClearRaceOverRequest();
-
-  RacingControls controls;
-  out << "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished\n";
+  StartRace(race);
+  const auto dt = static_cast<float>(o.dt);
+  out << RaceLogHeader() << "\n";
   for (long k = 0; k < o.frames; ++k) {
-    if (auto it = script.find(k); it != script.end()) ApplyControlString(it->second, controls);
-    SimulateRaceFrame(body, model, controls, static_cast<float>(o.dt));
-    PrintFrame(out, k, body);
-    if (RaceOverRequested()) break;
+    if (auto it = script.find(k); it != script.end()) ApplyControlString(it->second, race.controls);
+    StepRace(race, dt);
+    AdvanceRaceClock(race, dt);
+    out << RaceLogLine(k, race) << "\n";
+    if (TakeRaceOver(race)) break;
   }
   return 0;
 }

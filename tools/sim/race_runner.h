@@ -7,6 +7,7 @@
 #include <string>
 
 #include "race/controls.h"
+#include "race/race_session.h"
 
 struct RunnerOptions {
   std::string dataDir;
@@ -30,5 +31,7 @@ void ApplyControlString(const std::string& held, RacingControls& controls);
 
 // Parses the command line; false with `error` set when it cannot be understood.
 bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& options, std::string& error);
-// Runs the race and writes the CSV lines; returns the process exit status.
-int RunRace(const RunnerOptions& options, std::ostream& out, std::ostream& err);
+// Runs the race and writes the race log; returns the process exit status. With `race`,
+// the race is run in it and left there as it ended.
+int RunRace(const RunnerOptions& options, std::ostream& out, std::ostream& err,
+            RaceSession* race = nullptr);

@@ -2,27 +2,21 @@
 
 #include <cstdlib>
 
-#include "character/character_model.h"
 #include "character/keyframe.h"
-#include "data/files.h"
 #include "data/settings.h"
 #include "game/game_context.h"
-#include "race/camera.h"
 #include "race/physics.h"
+#include "race/race_session.h"
 #include "render/draw_shortcuts.h"
-#include "render/graphics.h"
 #include "render/screen_size.h"
+#include "world/catalogue.h"
 #include "world/course.h"
-#include "world/course_scene.h"
 #include "world/environment.h"
-#include "world/terrain_draw.h"
 
 namespace {
 
-CCharacterModel model;
-RacerBody body;
-int light = 0;
-SnapshotOptions options;
+RaceSession session;  // the one race the tool pictures
+RaceDrawSwitches draw;
 
 // Across the course at depth z, the x farthest from every tree from 40 m ahead to 5 m
 // behind: where a rider following the route would pass. Steps of 1 m inside the play width.
@@ -40,15 +34,19 @@ double OpenLineX(double z) {
   return bestX;
 }
 
+// The rider `distance` metres down the course, resting in its riding pose.
 void PlaceRider(double distance, bool openLine = false) {
-  InitRacerBody(body);
+  const int view = session.body.viewMode;
+  StartRace(session);
+  RacerBody& body = session.body;
+  body.viewMode = view;
   double z = std::max(g_course.start.z - distance, -g_course.length + 1);
   body.position = {openLine ? OpenLineX(z) : g_course.start.x, 0, z};
   PlaceAtStart(body);
   Plane plane = GetSurfacePlane(body.position.x, body.position.z);
-  ConfineToCourse(body, model, body.velocity.Length());
-  AlignOrientation(model, body, plane.normal, 0, 1);
-  RacingPose(model, false, {}, 0, 0, 0, 0);
+  ConfineToCourse(session, body.velocity.Length());
+  AlignOrientation(session.model, body, plane.normal, 0, 1);
+  RacingPose(session.model, false, {}, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -101,60 +99,37 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 }
 
 bool PrepareScene(const SnapshotOptions& o, std::string& error) {
-  options = o;
-  SetDataFolders(o.dataDir);
+  draw = RaceDrawSwitches{};
+  draw.skyFirst = o.skyFirst;
   gfx::SetDrawShortcuts(!o.fullPixelStage);
+  SetDataFolders(o.dataDir);
   if (o.detail > 0) g_settings.detail_level = o.detail;
   SetScreenSize(o.width, o.height);
-  LoadLocations();
-  LoadTerrainTypes();
-  LoadObjectTypes();
-  LoadCourseGroups();
+  LoadCatalogue();
   const CourseEntry* course = FindCourse(o.course);
   ResetGameContext();
   g_context.course_settings.mirrored = o.mirrored;
-  g_context.light = light = o.light;
+  g_context.light = o.light;
   if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) {
     error = "cannot load the course " + o.course;
     return false;
   }
   LoadEnvironment(course->environment, o.light);
-  CSPList characters;
-  if (!characters.Load(g_settings.char_dir, "characters.lst") || characters.Count() == 0 ||
-      !model.LoadShape(JoinPath(g_settings.char_dir, SPGetString(characters.Line(0), "dir", "")),
-                       "shape.lst")) {
+  if (!LoadRaceCharacter(session, "")) {
     error = "cannot load a character";
     return false;
   }
-  Camera() = CameraSettings{};
+  session.body.viewMode = o.view;
   PlaceRider(o.distance);
-  body.viewMode = o.view;
-  UpdateView(body, 1e-13f);
+  UpdateView(session.body, session.camera, 1e-13f);
   return true;
 }
 
 void MoveScene(double metres) {
-  PlaceRider(g_course.start.z - body.position.z + metres, true);
-  UpdateView(body, 1.0f / 60);
+  PlaceRider(g_course.start.z - session.body.position.z + metres, true);
+  UpdateView(session.body, session.camera, 1.0f / 60);
 }
 
 void DrawScene() {
-  using namespace gfx;
-  glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1);
-  Clear();
-  ApplyFog();
-  SetupViewFrustum(body);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixd(ToGlMatrix(Mat4{}).data());
-  SetViewMatrix(body, false);
-  if (options.skyFirst) {
-    DrawSky(body.viewPosition);
-    DrawFogBackdrop();
-    ApplyLights();
-    DrawTerrain(body.viewPosition);
-  } else {
-    DrawCourseScene(body.viewPosition);
-  }
-  DrawObjects(g_course, body.viewPosition);
-  model.DrawModel(light);
+  DrawRaceFrame(session, draw);
 }

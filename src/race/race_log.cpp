@@ -1,0 +1,28 @@
+#include "race/race_log.h"
+
+#include <cstdio>
+
+#include "game/game_context.h"
+
+std::string ControlString(const RacingControls& c) {
+  std::string held;
+  const bool keys[] = {c.left, c.right, c.paddle, c.brake, c.jump, c.trick};
+  for (int i = 0; i < 6; ++i) {
+    if (keys[i]) held += "LRPBJT"[i];
+  }
+  return held.empty() ? "-" : held;
+}
+
+std::string RaceLogHeader() {
+  return "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls";
+}
+
+std::string RaceLogLine(long frame, const RaceSession& race) {
+  const RacerBody& b = race.body;
+  char line[512];
+  std::snprintf(line, sizeof line, "%ld,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%d,%d,", frame,
+                static_cast<double>(race.time), b.position.x, b.position.y, b.position.z,
+                b.velocity.x, b.velocity.y, b.velocity.z, b.velocity.Length(), g_context.herring,
+                b.airborne ? 1 : 0, race.finished ? 1 : 0);
+  return line + ControlString(race.controls);
+}

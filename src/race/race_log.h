@@ -1,0 +1,17 @@
+// The race log: one line of comma-separated values per simulated frame, the same from
+// glissade-sim and from the game. Its controls column, read back as a control script,
+// replays the race.
+#pragma once
+
+#include <string>
+
+#include "race/controls.h"
+#include "race/race_session.h"
+
+// The held keys as letters in the order L R P B J T (left, right, paddle, brake, jump,
+// trick), or "-" when none is held.
+std::string ControlString(const RacingControls& controls);
+// "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls"
+std::string RaceLogHeader();
+// The line of `frame`, after its step and clock advance; no line break.
+std::string RaceLogLine(long frame, const RaceSession& race);

@@ -1,0 +1,79 @@
+#include "race/race_session.h"
+
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "data/sp_list.h"
+#include "game/game_context.h"
+#include "race/physics.h"
+#include "render/graphics.h"
+#include "world/course.h"
+#include "world/course_objects.h"
+#include "world/course_scene.h"
+#include "world/environment.h"
+
+bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir) {
+  std::string dir = characterDir;
+  if (dir.empty()) {
+    CSPList list;
+    if (!list.Load(g_settings.char_dir, "characters.lst") || list.Count() == 0) {
+      LogMessage("no characters in " + g_settings.char_dir);
+      return false;
+    }
+    dir = SPGetString(list.Line(0), "dir", "");
+  }
+  if (!race.model.LoadShape(JoinPath(g_settings.char_dir, dir), "shape.lst")) {
+    LogMessage("cannot load the character " + dir);
+    return false;
+  }
+  return true;
+}
+
+void StartRace(RaceSession& race) {
+  InitRacerBody(race.body);
+  race.body.position = {g_course.start.x, 0, g_course.start.z};
+  PlaceAtStart(race.body);
+  race.controls = RacingControls{};
+  race.camera = CameraSettings{};
+  race.collisions = CollisionCache{};
+  race.raceOverRequested = false;
+  race.time = 0;
+  race.finished = false;
+  ResetItems(g_course);
+  g_context.herring = 0;
+}
+
+void StepRace(RaceSession& race, float dt) {
+  RacerBody& b = race.body;
+  const bool high = b.position.y > GetElevation(b.position.x, b.position.z) + 0.3;
+  AdvanceStunts(b, race.controls, high, dt);
+  if (race.finished) {
+    SteerAfterFinish(b, dt);
+  } else {
+    UpdateControls(b, race.controls, race.time, dt);
+  }
+  StepSimulation(race, dt);
+}
+
+void AdvanceRaceClock(RaceSession& race, float dt) {
+  if (!race.finished) race.time += dt;
+}
+
+bool TakeRaceOver(RaceSession& race) {
+  const bool requested = race.raceOverRequested;
+  race.raceOverRequested = false;
+  return requested;
+}
+
+void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw) {
+  const Vec3& camera = race.body.viewPosition;
+  gfx::glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1);
+  gfx::Clear();
+  ApplyFog();
+  SetupViewFrustum(race.body);
+  SetViewMatrix(race.body, race.camera, false);
+  DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst});
+  // Track marks go here: over the terrain, under the objects and the rider.
+  if (draw.trees) DrawObjects(g_course, camera);
+  race.model.DrawModel(g_context.light);
+}

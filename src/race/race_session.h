@@ -1,0 +1,52 @@
+// One race: the rider, its character, the controls, the camera and the race clock, from
+// the start to the race-over request. The racing screens, the headless tools and the
+// tests drive a race through these calls.
+#pragma once
+
+#include <string>
+
+#include "character/character_model.h"
+#include "race/camera.h"
+#include "race/collision.h"
+#include "race/controls.h"
+#include "race/racer_body.h"
+
+struct RaceSession {
+  RacerBody body;
+  CCharacterModel model;
+  RacingControls controls;
+  CameraSettings camera;
+  CollisionCache collisions;
+  bool raceOverRequested = false;  // set by the simulation, taken by TakeRaceOver
+  float time = 0;                  // seconds of racing; stops at the finish
+  bool finished = false;           // the finish line was passed on a course with a run-out
+};
+
+// Loads the character in folder `characterDir` of the characters folder, or the first of
+// "characters.lst" when it is empty. False, with the reason logged, when it cannot.
+bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir);
+
+// A new race on the loaded course: the body at the course's start sliding downhill, the
+// camera, controls and collision cache fresh, the clock at 0, no finish and no race-over
+// request, every herring collectable again and none counted.
+void StartRace(RaceSession& race);
+// The simulation of one frame of dt seconds: tricks, the controls (or the steering of the
+// run-out after the finish) and the physics step. The clock is left alone.
+void StepRace(RaceSession& race, float dt);
+// The race clock runs until the finish; the racing screen advances it after drawing.
+void AdvanceRaceClock(RaceSession& race, float dt);
+// True once for each request to end the race (the finish, or the end of the run-out).
+bool TakeRaceOver(RaceSession& race);
+
+// The drawing switches of the racing screens.
+struct RaceDrawSwitches {
+  bool sky = true, fog = true, terrain = true, trees = true;
+  // The sky and fog bands drawn first, under the terrain: the slower order, kept to check
+  // that drawing the sky behind the terrain gives the same picture.
+  bool skyFirst = false;
+};
+
+// The race as the camera sees it, into the current frame: cleared to the background,
+// fog, the frustum and view of the camera, the course scene, the objects and the
+// character. The HUD is drawn above it by the screens.
+void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw);
