@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "support/race_fixture.h"
@@ -121,6 +122,39 @@ TEST_F(RaceRunnerTest, TheRaceEndsAtTheFinishLineOrAfterTheRunOut) {
   EXPECT_LT(first->z, -60);
   EXPECT_GT(runout.size(), static_cast<std::size_t>(first - runout.begin()) + 5);
   EXPECT_EQ(runout.back().time, first->time);  // the clock stopped at the finish
+}
+
+// The controls column of a race log, read back as a control script, replays the race to
+// the same lines: jumps, tricks, brakes and steering around a ramp and a herring.
+TEST_F(RaceRunnerTest, ARaceLogReplaysToTheSameLines) {
+  fx_.AddItem("herring", 15, 8);
+  fx_.AddSlope("ramp", 380, false,
+               [](int, int y) { return Grey(y >= 60 && y <= 72 ? 127 + (y - 60) * 4 : 127); });
+  auto run = [&](const std::string& script) {
+    RunnerOptions o;
+    o.dataDir = fx_.data.Path();
+    o.course = "default/ramp";
+    o.frames = 900;
+    o.dt = 1.0 / 50;
+    o.inputFile = fx_.data.Write("script.txt", script);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunRace(o, out, err), 0) << err.str();
+    return out.str();
+  };
+  const std::string first = run("20 P\n45 -\n60 R\n90 LJ\n130 -\n150 TL\n200 B\n260 RP\n400 -\n");
+  std::istringstream lines(first);
+  std::string line, replay;
+  std::getline(lines, line);
+  ASSERT_EQ(line, "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls");
+  std::set<std::string> held;
+  while (std::getline(lines, line)) {
+    const std::string controls = line.substr(line.rfind(',') + 1);
+    held.insert(controls);
+    replay += line.substr(0, line.find(',')) + " " + controls + "\n";
+  }
+  EXPECT_EQ(held, (std::set<std::string>{"-", "P", "R", "LJ", "LT", "B", "RP"}));
+  EXPECT_EQ(ParseSimOutput(first).back().herring, 1);
+  EXPECT_EQ(run(replay), first);
 }
 
 TEST_F(RaceRunnerTest, TheBinaryReportsBadScriptsWithTheirLine) {

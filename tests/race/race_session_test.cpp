@@ -1,0 +1,181 @@
+#include "race/race_session.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game_context.h"
+#include "race/physics.h"
+#include "race/race_log.h"
+#include "support/graphics_fixture.h"
+#include "support/race_fixture.h"
+#include "world/course.h"
+#include "world/environment.h"
+
+namespace {
+
+class RaceSessionTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& course) {
+    ResetGameContext();
+    ASSERT_TRUE(fx_.LoadNamed(course, g_context.course_settings));
+    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    StartRace(race_);
+  }
+  // Frames of 1/60 s as glissade-sim runs them, until the race is over; the frame count.
+  int RunToTheEnd(int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+      StepRace(race_, 1.0f / 60);
+      AdvanceRaceClock(race_, 1.0f / 60);
+      if (TakeRaceOver(race_)) return frame;
+    }
+    return -1;
+  }
+  RaceFixture fx_;
+  RaceSession race_;
+};
+
+TEST_F(RaceSessionTest, TheClockStopsAtTheFinishAndTheEndIsTakenOnce) {
+  fx_.AddSlope("runout", 60, true);
+  Load("runout");
+  float atFinish = -1;
+  for (int frame = 0; frame < 3600 && atFinish < 0; ++frame) {
+    StepRace(race_, 1.0f / 60);
+    if (race_.finished) atFinish = race_.time;
+    AdvanceRaceClock(race_, 1.0f / 60);
+  }
+  ASSERT_GT(atFinish, 0) << "the rider never passed the finish line";
+  EXPECT_LE(race_.body.position.z, -60);
+  EXPECT_GT(RunToTheEnd(3600), 0) << "the run-out never ended";
+  EXPECT_EQ(race_.time, atFinish);
+  EXPECT_LT(race_.body.velocity.Length(), 3);
+  EXPECT_FALSE(TakeRaceOver(race_));  // taken once
+}
+
+TEST_F(RaceSessionTest, StartRaceLeavesNothingOfTheRaceBefore) {
+  fx_.AddItem("herring", 15, 20);
+  fx_.AddSlope("short", 60, true);
+  Load("short");
+  race_.camera.freezeRequested = true;
+  ASSERT_GT(RunToTheEnd(3600), 0);
+  race_.controls.left = true;
+  UpdateView(race_.body, race_.camera, 1.0f / 60);
+  race_.raceOverRequested = true;  // as if the last frame had asked again
+  ASSERT_EQ(g_context.herring, 1);
+  ASSERT_EQ(g_course.items[0].active, 0);
+
+  StartRace(race_);
+  const RacerBody& b = race_.body;
+  EXPECT_EQ(race_.time, 0);
+  EXPECT_FALSE(race_.finished);
+  EXPECT_FALSE(TakeRaceOver(race_));
+  EXPECT_FALSE(race_.controls.left);
+  EXPECT_FALSE(race_.camera.frozen);
+  EXPECT_FALSE(race_.camera.freezeRequested);
+  EXPECT_EQ(race_.camera.distance, 4);
+  EXPECT_EQ(race_.collisions.lastTested, (Vec3{-999, -999, -999}));
+  EXPECT_EQ(g_context.herring, 0);
+  EXPECT_EQ(g_course.items[0].active, 1);
+  EXPECT_EQ(b.position.x, g_course.start.x);
+  EXPECT_EQ(b.position.z, g_course.start.z);
+  EXPECT_NEAR(b.velocity.Length(), 3, 1e-12);
+  EXPECT_FALSE(b.viewInitialised);
+  EXPECT_FALSE(b.orientationInitialised);
+  EXPECT_EQ(b.finishSpeed, 0);
+  // And the second race runs as the first did.
+  RaceSession fresh;
+  ASSERT_TRUE(LoadRaceCharacter(fresh, "ball"));
+  StartRace(fresh);
+  for (int i = 0; i < 120; ++i) {
+    StepRace(race_, 1.0f / 60);
+    StepRace(fresh, 1.0f / 60);
+  }
+  EXPECT_EQ(race_.body.position, fresh.body.position);
+}
+
+TEST_F(RaceSessionTest, AMissingCharacterIsReported) {
+  fx_.AddSlope("plain");
+  ResetGameContext();
+  ASSERT_TRUE(fx_.LoadNamed("plain", g_context.course_settings));
+  EXPECT_FALSE(LoadRaceCharacter(race_, "nobody"));
+  fx_.data.Write("char/characters.lst", "");
+  EXPECT_FALSE(LoadRaceCharacter(race_, ""));
+}
+
+TEST(RaceLog, ControlStringNamesTheHeldKeysInOrder) {
+  struct Case {
+    bool left, right, paddle, brake, jump, trick;
+    const char* text;
+  } cases[] = {
+      {false, false, false, false, false, false, "-"},
+      {true, false, false, false, false, false, "L"},
+      {false, false, false, false, false, true, "T"},
+      {true, true, true, true, true, true, "LRPBJT"},
+      {false, true, false, true, true, false, "RBJ"},
+  };
+  for (const Case& c : cases) {
+    RacingControls controls;
+    controls.left = c.left, controls.right = c.right, controls.paddle = c.paddle;
+    controls.brake = c.brake, controls.jump = c.jump, controls.trick = c.trick;
+    controls.analogSteering = true;  // the pad is not part of the log
+    EXPECT_EQ(ControlString(controls), c.text);
+  }
+}
+
+TEST_F(RaceSessionTest, ALogLineHoldsTheFrameAsTheSimPrintsIt) {
+  fx_.AddSlope("plain");
+  Load("plain");
+  race_.controls.right = race_.controls.jump = true;
+  race_.time = 1.5f;
+  race_.body.position = {15.25, -3, -40.125};
+  race_.body.velocity = {0, 0, -4};
+  race_.body.airborne = true;
+  g_context.herring = 2;
+  EXPECT_EQ(RaceLogLine(7, race_),
+            "7,1.500000,15.250000,-3.000000,-40.125000,0.000000,0.000000,-4.000000,4.000000,2,1,"
+            "0,RJ");
+  EXPECT_EQ(RaceLogHeader(), "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls");
+}
+
+class RaceFrameTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    fx_.AddItem("tree", 15, 30, 4, 2);
+    fx_.AddSlope("wood");
+    ResetGameContext();
+    ASSERT_TRUE(fx_.LoadNamed("wood", g_context.course_settings));
+    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    LoadEnvironment(0, 0);
+    StartRace(race_);
+    UpdateView(race_.body, race_.camera, 1e-13f);
+  }
+  // Draw calls of one frame.
+  int Draws(const RaceDrawSwitches& draw) {
+    int draws = 0;
+    gfx::SetDrawObserver([&](const gfx::DrawRecord&) { ++draws; });
+    Render([&] { DrawRaceFrame(race_, draw); });
+    gfx::SetDrawObserver(nullptr);
+    return draws;
+  }
+  RaceFixture fx_;
+  RaceSession race_;
+};
+
+// Each switch leaves out its own part and nothing else: every part draws something, and
+// with all of them off only the character is left.
+TEST_F(RaceFrameTest, EachSwitchLeavesOutItsPart) {
+  const int all = Draws({});
+  const int none = Draws({false, false, false, false});
+  EXPECT_GT(none, 0);  // the character
+  int parts = 0;
+  for (int i = 0; i < 4; ++i) {
+    RaceDrawSwitches only{i == 0, i == 1, i == 2, i == 3};
+    const int part = Draws(only) - none;
+    EXPECT_GT(part, 0) << "switch " << i << " draws nothing";
+    parts += part;
+  }
+  EXPECT_EQ(none + parts, all);
+  Readback frame = Render([&] { DrawRaceFrame(race_, {false, false, false, false}); });
+  EXPECT_EQ(frame.At(0, 0).r, 102);  // the background of the racing screens
+}
+
+}  // namespace
