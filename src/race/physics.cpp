@@ -81,6 +81,7 @@ Vec3 AirDrag(const Vec3& v) {
 Vec3 PaddleForce(RacerBody& b, double speed, double now) {
   if (b.paddling && now - b.paddleStartTime >= 0.4) b.paddling = false;
   if (!b.paddling) return {};
+  // Up out of the rider's back; nothing in the first frame, before the orientation is set.
   if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -49.050000000000004});
   double m =
       122.5 * (16.666666666666668 - speed) / 16.666666666666668 * std::min(b.friction / 0.35, 1.0);

@@ -25,7 +25,9 @@ struct RacerBody {
   Vec3 position, velocity, previousPosition;
   Vec3 netForce;     // at the end of the last integration
   Vec3 forwardAxis;  // world direction of the body's forward axis
-  Quat orientation;
+  // Zero, not the identity, until AlignOrientation first sets it at the end of a frame:
+  // whatever reads it before (the paddle stroke in the air) then pushes nowhere.
+  Quat orientation{0, 0, 0, 0};
   double pathLength = 0;
   Vec3 upAxis;
   double turnFactor = 0;     // -1 left .. +1 right
@@ -48,4 +50,5 @@ struct RacerBody {
   double min_friction_speed = 0;
 };
 
+// Every field zero or false, the orientation too; view mode 2 and step size -1 (not set).
 void InitRacerBody(RacerBody& body);

@@ -100,6 +100,29 @@ TEST_F(RaceSessionTest, AMissingCharacterIsReported) {
   EXPECT_FALSE(LoadRaceCharacter(race_, ""));
 }
 
+// A body fresh from InitRacerBody has no orientation until the first alignment at the end
+// of a frame: a paddle stroke in the air pushes along the orientation, so in the first
+// frame it must push nowhere.
+TEST_F(RaceSessionTest, PaddlingInTheAirPushesNothingBeforeTheFirstAlignment) {
+  fx_.AddSlope("plain");
+  Load("plain");
+  EXPECT_EQ(race_.body.orientation.w, 0);
+  auto flight = [&](bool paddle, int frames) {
+    StartRace(race_);
+    race_.body.position.y += 1;  // a metre up: in the air for the whole first frame
+    race_.body.paddling = paddle;
+    race_.body.paddleStartTime = 0;
+    for (int i = 0; i < frames; ++i) {
+      StepSimulation(race_, 1.0 / 60);
+      AdvanceRaceClock(race_, 1.0f / 60);
+      EXPECT_TRUE(race_.body.airborne);
+    }
+    return race_.body.velocity;
+  };
+  EXPECT_EQ(flight(true, 1), flight(false, 1));
+  EXPECT_GT(flight(true, 2).y, flight(false, 2).y);  // aligned: the stroke lifts the rider
+}
+
 TEST(RaceLog, ControlStringNamesTheHeldKeysInOrder) {
   struct Case {
     bool left, right, paddle, brake, jump, trick;
