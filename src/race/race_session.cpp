@@ -26,6 +26,7 @@ bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir) {
     LogMessage("cannot load the character " + dir);
     return false;
   }
+  race.characterFolder = JoinPath(g_settings.char_dir, dir);
   return true;
 }
 
@@ -75,5 +76,5 @@ void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw) {
   DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst});
   // Track marks go here: over the terrain, under the objects and the rider.
   if (draw.trees) DrawObjects(g_course, camera);
-  race.model.DrawModel(g_context.light);
+  if (draw.character) race.model.DrawModel(g_context.light);
 }

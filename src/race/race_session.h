@@ -20,6 +20,7 @@ struct RaceSession {
   bool raceOverRequested = false;  // set by the simulation, taken by TakeRaceOver
   float time = 0;                  // seconds of racing; stops at the finish
   bool finished = false;           // the finish line was passed on a course with a run-out
+  std::string characterFolder;     // of the loaded character: its animations lie there
 };
 
 // Loads the character in folder `characterDir` of the characters folder, or the first of
@@ -41,6 +42,7 @@ bool TakeRaceOver(RaceSession& race);
 // The drawing switches of the racing screens.
 struct RaceDrawSwitches {
   bool sky = true, fog = true, terrain = true, trees = true;
+  bool character = true;  // off for the blinking rider of the reset screen
   // The sky and fog bands drawn first, under the terrain: the slower order, kept to check
   // that drawing the sky behind the terrain gives the same picture.
   bool skyFirst = false;

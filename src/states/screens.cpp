@@ -3,6 +3,7 @@
 #include "app/state_manager.h"
 #include "render/graphics.h"
 
+RaceScene g_raceScene;
 CSplashScreen g_splashScreen;
 CRegist g_regist;
 CNewPlayer g_newPlayer;
@@ -10,12 +11,12 @@ CGameTypeSelect g_gameTypeSelect;
 CEventSelect g_eventSelect;
 CEvent g_event;
 CRaceSelect g_raceSelect;
-CLoading g_loading;
-CIntro g_intro;
-CRacing g_racing;
-CPaused g_paused;
-CReset g_reset;
-CGameOver g_gameOver;
+CLoading g_loading{g_raceScene};
+CIntro g_intro{g_raceScene};
+CRacing g_racing{g_raceScene};
+CPaused g_paused{g_raceScene};
+CReset g_reset{g_raceScene};
+CGameOver g_gameOver{g_raceScene};
 CScore g_score;
 CGameConfig g_gameConfig;
 CCredits g_credits;

@@ -1,10 +1,18 @@
-// The game's screens, one global instance each. The menus, the race and the result
-// screens are still minimal: each clears to the menu background, Escape goes back to the
-// previous screen (or quits from the first one), and their real content comes with the
-// menu, race and result screens.
+// The game's screens, one global instance each. The race screens share one race; the
+// menus and the cup screens are still minimal: each clears to the menu background, Escape
+// goes back to the previous screen (or quits from the first one), and their real content
+// comes with the menus and the cups.
 #pragma once
 
 #include "app/state.h"
+#include "states/game_over_screen.h"
+#include "states/intro_screen.h"
+#include "states/loading_screen.h"
+#include "states/paused_screen.h"
+#include "states/race_scene.h"
+#include "states/racing_screen.h"
+#include "states/reset_screen.h"
+#include "states/splash_screen.h"
 
 class BlankScreen : public State {
  public:
@@ -13,7 +21,6 @@ class BlankScreen : public State {
   void OnKey(GameKey key, bool release, int x, int y) override;
 };
 
-class CSplashScreen : public BlankScreen {};
 class CRegist : public BlankScreen {};
 class CNewPlayer : public BlankScreen {};
 class CGameTypeSelect : public BlankScreen {
@@ -23,17 +30,13 @@ class CGameTypeSelect : public BlankScreen {
 class CEventSelect : public BlankScreen {};
 class CEvent : public BlankScreen {};
 class CRaceSelect : public BlankScreen {};
-class CLoading : public BlankScreen {};
-class CIntro : public BlankScreen {};
-class CRacing : public BlankScreen {};
-class CPaused : public BlankScreen {};
-class CReset : public BlankScreen {};
-class CGameOver : public BlankScreen {};
 class CScore : public BlankScreen {};
 class CGameConfig : public BlankScreen {};
 class CCredits : public BlankScreen {};
 class CHelp : public BlankScreen {};
 
+// The race the race screens share.
+extern RaceScene g_raceScene;
 extern CSplashScreen g_splashScreen;
 extern CRegist g_regist;
 extern CNewPlayer g_newPlayer;

@@ -1,0 +1,66 @@
+#include "states/loading_screen.h"
+
+#include <cstdio>
+
+#include "app/game_main.h"
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/game_context.h"
+#include "gui/hud.h"
+#include "render/render_mode.h"
+#include "states/menu_text.h"
+#include "states/screens.h"
+#include "world/course.h"
+#include "world/environment.h"
+
+void CLoading::OnEnter() {
+  PlayMusic("loading");
+}
+
+void CLoading::DrawLoadingText() {
+  ScopedRenderMode mode(MenuScreen);
+  ClearToBackground();
+  DrawCentredPicture(0, 40, 0.35f);
+  const unsigned size = MenuFontSize(28);
+  const CourseEntry* course = g_context.course;
+  std::string title = Text(kTextLoading) + " '" + (course != nullptr ? course->name : "") + "'";
+  DrawCentredLine(g_screen.height * 60 / 100, title, size, colors::HighlightYellow);
+  DrawCentredLine(g_screen.height * 70 / 100, Text(kTextPleaseWait), size, colors::White);
+}
+
+// The whole work happens in the first frame, after its picture is drawn.
+void CLoading::OnFrame(float) {
+  DrawLoadingText();
+  if (LoadRace()) {
+    RequestState(g_intro);
+  } else {
+    LoadFailed();
+  }
+}
+
+bool CLoading::LoadRace() {
+  const CourseEntry* course = g_context.course;
+  if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) return false;
+  g_context.location = course->environment;
+  LoadEnvironment(g_context.location, g_context.light);
+  if (!LoadRaceCharacter(scene_.session, "")) return false;
+  PrebakeHudFonts();
+  return true;
+}
+
+// A race started from the command line ends the game with an error; one chosen in the
+// menus goes back to where it was chosen.
+void CLoading::LoadFailed() {
+  const CourseEntry* course = g_context.course;
+  std::string what = course != nullptr ? course->group + "/" + course->dir : "no course chosen";
+  LogMessage("cannot load the race", what);
+  if (g_program.practice.has_value()) {
+    std::fprintf(stderr, "glissade: cannot load the course %s\n", what.c_str());
+    RequestQuitWithStatus(1);
+  } else if (g_stateManager.previous != nullptr) {
+    RequestState(*g_stateManager.previous);
+  }
+}

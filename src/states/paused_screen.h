@@ -1,0 +1,18 @@
+// The pause: the race frame stands still until a key or a button resumes it.
+#pragma once
+
+#include "app/state.h"
+#include "states/race_scene.h"
+
+class CPaused : public State {
+ public:
+  explicit CPaused(RaceScene& scene) : scene_(scene) {}
+  void OnEnter() override {}
+  void OnFrame(float timeStep) override;
+  void OnKey(GameKey key, bool release, int x, int y) override;
+  void OnMouseButton(int button, bool pressed, int x, int y) override;
+
+ private:
+  RaceScene& scene_;
+  RaceDrawSwitches switches_;  // F5..F8 while paused, kept between pauses
+};

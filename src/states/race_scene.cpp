@@ -1,0 +1,62 @@
+#include "states/race_scene.h"
+
+#include "data/settings.h"
+#include "race/race_log.h"
+#include "game/game_context.h"
+#include "render/graphics.h"
+#include "world/course.h"
+#include "world/wind.h"
+
+RaceLogFile::~RaceLogFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool RaceLogFile::Open(const std::string& path) {
+  if (file_ != nullptr) return true;
+  file_ = std::fopen(path.c_str(), "w");
+  if (file_ == nullptr) return false;
+  Write(RaceLogHeader());
+  return true;
+}
+
+void RaceLogFile::Write(const std::string& line) {
+  if (file_ == nullptr) return;
+  std::fputs(line.c_str(), file_);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', file_);
+  std::fflush(file_);
+}
+
+HudView MakeHudView(const RaceScene& scene) {
+  HudView view;
+  view.body = &scene.session.body;
+  view.raceTime = scene.session.time;
+  view.herring = g_context.herring;
+  view.gameType = g_context.game_type;
+  view.requirements = nullptr;  // cup races bring their requirements with the cups
+  view.playLength = g_course.entry != nullptr ? g_course.entry->play_length : 0;
+  view.windLevel = g_context.wind;
+  return view;
+}
+
+namespace {
+
+// The projection every 3D frame starts from: the viewport over the window, the field of
+// view of the options, the far plane just past the forward clip distance.
+void Restore3DProjection() {
+  using namespace gfx;
+  glViewport(g_screen.width, g_screen.height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  double aspect = g_screen.height > 0 ? static_cast<double>(g_screen.width) / g_screen.height : 1;
+  gluPerspective(g_settings.fov, aspect, 0.1, g_settings.forward_clip_distance + 5.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+}  // namespace
+
+void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime) {
+  DrawRaceFrame(scene.session, switches);
+  DrawHud(MakeHudView(scene), scene.hud, frameTime);
+  Restore3DProjection();
+}

@@ -1,0 +1,44 @@
+// What the race screens share (intro, racing, pause, reset and race over): the race
+// itself, the HUD's counters, the start animation and the race log, and the one function
+// that draws a race frame for all of them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "character/keyframe.h"
+#include "gui/hud.h"
+#include "race/race_session.h"
+
+// The longest step a racing frame takes: a stall (a slow disk, a window the system held
+// back) is never turned into race time or one giant physics step.
+inline constexpr float kMaxRaceStep = 0.25f;
+// After the finish line the run-out ends the race at the latest after this many seconds.
+inline constexpr float kMaxRunOut = 10.0f;
+
+// The race log of a scripted run: one CSV line per racing frame, the header once.
+class RaceLogFile {
+ public:
+  ~RaceLogFile();
+  // Opens `path` (replacing it) the first time; false if it cannot be written.
+  bool Open(const std::string& path);
+  void Write(const std::string& line);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+struct RaceScene {
+  RaceSession session;
+  HudState hud;
+  KeyframeAnim startAnimation;
+  RaceLogFile log;
+  long racingFrames = 0;  // racing frames of this race: the race log's frame numbers
+  float runOut = 0;       // seconds since the finish line
+};
+
+// The frame of every race screen: the course, the objects and the character as the
+// switches say, then the HUD, then the 3D projection put back for the next frame.
+void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime);
+// The HUD's view of the race.
+HudView MakeHudView(const RaceScene& scene);

@@ -1,0 +1,132 @@
+#include "states/racing_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/game_main.h"
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "game/game_context.h"
+#include "race/camera.h"
+#include "race/physics.h"
+#include "race/race_log.h"
+#include "states/screens.h"
+#include "world/course.h"
+
+void TerrainSound::Reset() {
+  candidate.clear();
+  current.clear();
+  playing.clear();
+  stableFor = 0;
+}
+
+void TerrainSound::Update(const std::string& underRider, float dt) {
+  if (underRider != candidate) {
+    candidate = underRider;
+    stableFor = 0;
+  } else {
+    stableFor += dt;
+  }
+  if (stableFor < 0.15f && candidate != current) return;
+  current = underRider;
+  if (current != playing && !playing.empty()) HaltSound(playing);
+  if (!current.empty()) PlaySound(current, true);
+  playing = current;
+}
+
+void ApplyRaceSoundVolumes() {
+  struct Factor {
+    const char* name;
+    float factor;
+  };
+  static constexpr Factor kFactors[] = {{"pickup1", 1.0f},   {"pickup2", 0.8f},
+                                        {"pickup3", 0.8f},   {"snow_sound", 1.5f},
+                                        {"ice_sound", 0.6f}, {"rock_sound", 1.1f}};
+  const float v = static_cast<float>(g_settings.sound_volume);
+  SetSoundVolume("tree_hit", std::min(100, g_settings.sound_volume));
+  for (const Factor& f : kFactors) {
+    SetSoundVolume(f.name, static_cast<int>(std::min(100.0f, v * f.factor)));
+  }
+}
+
+void PlaceAtCourseStart(RaceSession& s) {
+  const RacerBody intro = s.body;
+  InitRacerBody(s.body);
+  RacerBody& b = s.body;
+  b.viewPosition = intro.viewPosition;
+  b.viewPlayerPosition = intro.viewPlayerPosition;
+  b.viewDirection = intro.viewDirection;
+  b.viewUp = intro.viewUp;
+  b.viewMatrix = intro.viewMatrix;
+  b.viewMode = intro.viewMode;
+  b.viewInitialised = intro.viewInitialised;
+  b.position = {g_course.start.x, 0, g_course.start.z};
+  PlaceAtStart(b);
+}
+
+void CRacing::OnEnter() {
+  RaceSession& s = scene_.session;
+  if (g_settings.camera_mode < 0 || g_settings.camera_mode > 2) g_settings.camera_mode = 2;
+  s.body.viewMode = g_settings.camera_mode;
+  ClearRacingInput(s);
+  sound_.Reset();
+  const State* previous = g_stateManager.previous;
+  if (previous == &g_intro) {
+    PlaceAtCourseStart(s);
+  } else if (previous != &g_paused) {
+    PlaceAtStart(s.body);
+  }
+  g_context.race_aborted = false;
+  ApplyRaceSoundVolumes();
+  TakeRaceOver(s);  // a request left from before this stretch of racing ends nothing
+}
+
+void CRacing::OnLeave() {
+  StopAllSounds();
+}
+
+void CRacing::OnFocusLost() {
+  if (!scene_.session.finished) RequestState(g_paused);
+}
+
+void CRacing::UpdateTerrainSound(float dt) {
+  static const std::string kNone;
+  const RacerBody& b = scene_.session.body;
+  const bool high = b.position.y > GetElevation(b.position.x, b.position.z) + 0.3;
+  int t = high ? -1 : GetTerrainAt(b.position.x, b.position.z, 0.5);
+  const auto& types = TerrainTypes();
+  bool known = t >= 0 && t < static_cast<int>(types.size());
+  sound_.Update(known ? types[t].soundName : kNone, dt);
+}
+
+// Ends the race when the simulation asks, or when the run-out after the finish line has
+// gone on for too long.
+void CRacing::CheckRaceOver(float dt) {
+  RaceSession& s = scene_.session;
+  bool over = TakeRaceOver(s);
+  if (s.finished) {
+    s.camera.distance += 2 * dt;
+    scene_.runOut += dt;
+    over = over || scene_.runOut >= kMaxRunOut;
+  }
+  if (over) RequestState(g_gameOver);
+}
+
+void CRacing::LogFrame() {
+  if (g_program.raceLogPath.empty()) return;
+  scene_.log.Write(RaceLogLine(scene_.racingFrames, scene_.session));
+}
+
+void CRacing::OnFrame(float timeStep) {
+  const float dt = std::min(timeStep, kMaxRaceStep);
+  RaceSession& s = scene_.session;
+  UpdateTerrainSound(dt);
+  StepRace(s, dt);
+  CheckRaceOver(dt);
+  UpdateView(s.body, s.camera, dt);
+  DrawRaceScene(scene_, switches_, timeStep);
+  AdvanceRaceClock(s, dt);
+  LogFrame();
+  ++scene_.racingFrames;
+}
