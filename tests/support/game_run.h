@@ -44,13 +44,15 @@ class GameData {
   }
 
   // A straight slope of 30 x 200 m at 14 degrees, the finish `finish` metres down, on
-  // snow, with a herring line down the middle and a reset marker near the top.
-  void AddSprint(const std::string& name, double finish = 150, bool runOut = false) {
+  // snow, with a herring line down the middle and a reset marker near the top. With
+  // `runOut` the rider brakes past the finish line by `finishBrake` times its speed there.
+  void AddSprint(const std::string& name, double finish = 150, bool runOut = false,
+                 double finishBrake = 20) {
     std::string folder = "data/courses/default/" + name + "/";
     dir.Write(folder + "course.dim",
               "*[width]30[length]200[play_width]24[play_length]" + std::to_string(finish) +
                   "[angle]14[scale]10[startx]15[starty]2[env]larchvale[use_keyframe]" +
-                  (runOut ? "1" : "0") + "[finish_brake]20\n");
+                  (runOut ? "1" : "0") + "[finish_brake]" + std::to_string(finishBrake) + "\n");
     WriteFlat(folder + "elev.png", 127);
     WriteFlat(folder + "terrain.png", 255);
     WriteFlat(folder + "trees.png", 0);
