@@ -1,0 +1,57 @@
+#include "gui/menu_style.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "data/settings.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/texture.h"
+
+unsigned MenuFontSize(int n) {
+  return std::max(1u, static_cast<unsigned>(g_fonts.fontScaleFactor * g_screen.scale * n));
+}
+
+void DrawLine(int x, int y, std::string_view text, unsigned size, const Color4& color) {
+  g_fonts.currentColor = color;
+  DrawString(static_cast<float>(x), static_cast<float>(y), text, g_fonts.currentFont, size);
+}
+
+void DrawCentredLine(int y, std::string_view text, unsigned size, const Color4& color) {
+  DrawLine(-1, y, text, size, color);
+}
+
+int LineWidth(std::string_view text, unsigned size) {
+  return static_cast<int>(TextWidth(g_fonts.currentFont, size, text));
+}
+
+void DrawCentredPicture(int id, int y, float scale) {
+  const CTexture* picture = GetCommonTexture(id);
+  if (picture == nullptr) return;
+  int x = static_cast<int>((g_screen.width - picture->width * scale) * 0.5f);
+  DrawTexture(picture, x, y, scale);
+}
+
+void ClearToBackground() {
+  gfx::glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1.0f);
+  gfx::Clear();
+}
+
+void DrawMenuFrame() {
+  const int w = g_screen.width, h = g_screen.height;
+  if (const CTexture* t = GetCommonTexture(19)) DrawTexture(t, 0, 0, 1.0f);
+  if (const CTexture* t = GetCommonTexture(20)) DrawTexture(t, w - t->width, 0, 1.0f);
+  if (const CTexture* t = GetCommonTexture(17)) DrawTexture(t, 0, h - t->height, 1.0f);
+  if (const CTexture* t = GetCommonTexture(18)) DrawTexture(t, w - t->width, h - t->height, 1.0f);
+}
+
+void DrawMenuBackground(float logoScale) {
+  DrawMenuFrame();
+  DrawCentredPicture(4, 5, logoScale * 0.5f);
+}
+
+void DrawCursor() {
+  const CTexture* t = GetCommonTexture(22);
+  if (t == nullptr) return;
+  DrawTexture(t, g_mouseX, g_mouseY, static_cast<float>(g_screen.width) / 1400.0f);
+}

@@ -1,0 +1,179 @@
+// The widgets that hold a value: icon buttons, arrows and the up-down chooser.
+#include <algorithm>
+
+#include "data/settings.h"
+#include "gui/menu_style.h"
+#include "gui/widgets.h"
+#include "render/texture.h"
+
+TIconButton::TIconButton(int x, int y, int texture, int size, int maximum, int value)
+    : TWidget(x, y, true), size_(size), maximum_(std::max(0, maximum)) {
+  mouse = {x, y, 32, 32};
+  sprite_.texture = GetCommonTexture(texture);
+  sprite_.x = static_cast<float>(x);
+  sprite_.y = static_cast<float>(y);
+  if (sprite_.texture != nullptr && sprite_.texture->width > 1 && sprite_.texture->height > 1) {
+    sprite_.scaleX = static_cast<float>(size) / (sprite_.texture->width / 2);
+    sprite_.scaleY = static_cast<float>(size) / (sprite_.texture->height / 2);
+  }
+  frame_.x = static_cast<float>(x);
+  frame_.y = static_cast<float>(y);
+  frame_.width = frame_.height = static_cast<float>(size);
+  frame_.fill = colors::White;
+  frame_.outline = colors::White;
+  frame_.outlineThickness = 3.0f;
+  SetValue(value);
+}
+
+void TIconButton::SetValue(int v) {
+  if (v > maximum_) {
+    v = 0;
+  } else if (v < 0) {
+    v = maximum_;
+  }
+  value_ = v;
+  if (v > 3 || sprite_.texture == nullptr) return;
+  const int w = sprite_.texture->width / 2, h = sprite_.texture->height / 2;
+  sprite_.left = (v % 2) * w;
+  sprite_.top = (v / 2) * h;
+  sprite_.width = w;
+  sprite_.height = h;
+}
+
+void TIconButton::Draw() const {
+  DrawRectangle(frame_);
+  DrawSprite(sprite_);
+}
+
+bool TIconButton::Click(int px, int py) {
+  if (!mouse.Contains(px, py)) return false;
+  SetValue(value_ + 1);
+  return true;
+}
+
+void TIconButton::Key(GameKey k, bool released) {
+  if (released) return;
+  if (k == key::Up) SetValue(value_ + 1);
+  if (k == key::Down) SetValue(value_ - 1);
+}
+
+bool TIconButton::Wheel(int steps) {
+  if (steps == 0) return false;
+  SetValue(value_ + (steps > 0 ? 1 : -1));
+  return true;
+}
+
+void TIconButton::FocusChanged() {
+  frame_.outline = focus ? colors::HighlightYellow : colors::White;
+}
+
+TArrow::TArrow(int x, int y, bool up) : TWidget(x, y, true), up_(up) {
+  const float scale = g_screen.scale / 0.8f;
+  mouse = {x, y, static_cast<int>(32 * scale), static_cast<int>(16 * scale)};
+  sprite_.texture = GetCommonTexture(11);
+  sprite_.x = static_cast<float>(x);
+  sprite_.y = static_cast<float>(y);
+  sprite_.scaleX = sprite_.scaleY = scale;
+  SetCell();
+}
+
+void TArrow::SetCell() {
+  if (sprite_.texture == nullptr) return;
+  const int W = sprite_.texture->width, H = sprite_.texture->height;
+  // Cell origins (in texture widths and heights) by state, for down and up arrows.
+  static constexpr float kLeft[3] = {0.5f, 0.0f, 0.5f};
+  static constexpr float kTopDown[3] = {0.5f, 0.5f, 0.0f};
+  static constexpr float kTopUp[3] = {0.75f, 0.75f, 0.25f};
+  const int s = State();
+  sprite_.left = static_cast<int>(kLeft[s] * W);
+  sprite_.top = static_cast<int>((up_ ? kTopUp[s] : kTopDown[s]) * H);
+  sprite_.width = W / 2;
+  sprite_.height = H / 4;
+}
+
+void TArrow::Draw() const {
+  DrawSprite(sprite_);
+}
+
+TUpDown::TUpDown(int x, int y, int minimum, int maximum, int value, int distance, bool swap)
+    : TWidget(x, y, true),
+      minimum_(minimum),
+      maximum_(maximum),
+      swap_(swap),
+      up_(x, y + static_cast<int>((distance + 16) * g_screen.scale / 0.8f), true),
+      down_(x, y, false) {
+  const float scale = g_screen.scale / 0.8f;
+  mouse = {x, y, static_cast<int>(32 * scale), static_cast<int>((distance + 32) * scale)};
+  SetValue(value);
+}
+
+void TUpDown::UpdateArrows() {
+  higher().SetActive(value_ < maximum_);
+  lower().SetActive(value_ > minimum_);
+}
+
+void TUpDown::SetValue(int v) {
+  value_ = Empty() ? minimum_ : std::clamp(v, minimum_, maximum_);
+  UpdateArrows();
+}
+
+void TUpDown::SetMaximum(int m) {
+  maximum_ = m;
+  SetValue(value_);
+}
+
+void TUpDown::Increase() {
+  if (value_ >= maximum_) return;
+  ++value_;
+  UpdateArrows();
+}
+
+void TUpDown::Decrease() {
+  if (value_ <= minimum_) return;
+  --value_;
+  UpdateArrows();
+}
+
+void TUpDown::Draw() const {
+  up_.Draw();
+  down_.Draw();
+}
+
+bool TUpDown::Click(int px, int py) {
+  if (!active || !visible) return false;
+  if (higher().TWidget::Click(px, py)) {
+    Increase();
+    return true;
+  }
+  if (lower().TWidget::Click(px, py)) {
+    Decrease();
+    return true;
+  }
+  return false;
+}
+
+void TUpDown::Key(GameKey k, bool released) {
+  if (released) return;
+  const GameKey increase = swap_ ? key::Up : key::Down;
+  const GameKey decrease = swap_ ? key::Down : key::Up;
+  if (k == increase) Increase();
+  if (k == decrease) Decrease();
+}
+
+bool TUpDown::Wheel(int steps) {
+  if (steps == 0 || Empty()) return false;
+  // The wheel turned away from the player moves the value the way Up does.
+  const bool upward = steps > 0;
+  if (upward == swap_) {
+    Increase();
+  } else {
+    Decrease();
+  }
+  return true;
+}
+
+void TUpDown::MouseMove(int px, int py) {
+  focus = active && visible && mouse.Contains(px, py);
+  up_.TWidget::MouseMove(px, py);
+  down_.TWidget::MouseMove(px, py);
+}
