@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/message_log.h"
+#include "data/settings.h"
 #include "race/collision.h"
 #include "race/physics.h"
 
@@ -120,6 +121,9 @@ void SolveMotion(RaceSession& race, double dt) {
       h = ClampStep(factor * h, s0);
     }
     t += h;
+    if (race.stepObserver != nullptr && g_settings.detail_level >= 3) {
+      race.stepObserver->AcceptedStep(body, a.position, h, a.velocity.Length());
+    }
     force = NetForce(race, a.position, a.velocity);
     if (!rejected) {
       double g = 1.25 * std::pow(a.error / a.tolerance, 1.0 / 3);

@@ -66,7 +66,7 @@ bool TakeRaceOver(RaceSession& race) {
   return requested;
 }
 
-void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw) {
+void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw, RaceFrameLayers* layers) {
   const Vec3& camera = race.body.viewPosition;
   gfx::glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1);
   gfx::Clear();
@@ -74,7 +74,9 @@ void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw) {
   SetupViewFrustum(race.body);
   SetViewMatrix(race.body, race.camera, false);
   DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst});
-  // Track marks go here: over the terrain, under the objects and the rider.
+  if (layers != nullptr) layers->OverTerrain(race);
   if (draw.trees) DrawObjects(g_course, camera);
+  if (layers != nullptr) layers->OverObjects(race);
   if (draw.character) race.model.DrawModel(g_context.light);
+  if (layers != nullptr) layers->OverCharacter(race);
 }

@@ -11,6 +11,19 @@
 #include "race/controls.h"
 #include "race/racer_body.h"
 
+// Told of every accepted step of the integrator, at the detail levels that throw snow
+// spray. `position` is where the step ended (the body's stored position is still the
+// frame's start), `h` its length in seconds, `speed` the new speed. What it does must not
+// feed back into the motion: the body is read only.
+class RaceStepObserver {
+ public:
+  virtual void AcceptedStep(const RacerBody& body, const Vec3& position, double h,
+                            double speed) = 0;
+
+ protected:
+  ~RaceStepObserver() = default;
+};
+
 struct RaceSession {
   RacerBody body;
   CCharacterModel model;
@@ -21,6 +34,7 @@ struct RaceSession {
   float time = 0;                  // seconds of racing; stops at the finish
   bool finished = false;           // the finish line was passed on a course with a run-out
   std::string characterFolder;     // of the loaded character: its animations lie there
+  RaceStepObserver* stepObserver = nullptr;  // not owned; nullptr = nobody listens
 };
 
 // Loads the character in folder `characterDir` of the characters folder, or the first of
@@ -48,7 +62,21 @@ struct RaceDrawSwitches {
   bool skyFirst = false;
 };
 
+// What the libraries above the race add to its frame, each at its place in the depth
+// order; the camera's view and frustum are current when they are called.
+class RaceFrameLayers {
+ public:
+  virtual void OverTerrain(const RaceSession& race) = 0;    // under the objects
+  virtual void OverObjects(const RaceSession& race) = 0;    // under the rider
+  virtual void OverCharacter(const RaceSession& race) = 0;  // over everything of the scene
+
+ protected:
+  ~RaceFrameLayers() = default;
+};
+
 // The race as the camera sees it, into the current frame: cleared to the background,
 // fog, the frustum and view of the camera, the course scene, the objects and the
-// character. The HUD is drawn above it by the screens.
-void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw);
+// character, with the layers (when given) between them. The HUD is drawn above it by the
+// screens.
+void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw,
+                   RaceFrameLayers* layers = nullptr);

@@ -1,5 +1,6 @@
 #include "states/game_over_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/state_manager.h"
@@ -74,6 +75,7 @@ void CGameOver::OnFrame(float timeStep) {
 }
 
 void CGameOver::Leave() {
+  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
 }
 

@@ -1,5 +1,6 @@
 #include "states/intro_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/game_main.h"
@@ -15,6 +16,7 @@ void CIntro::OnEnter() {
   StartRace(scene_.session);
   UpdateView(scene_.session.body, scene_.session.camera, 1e-13f);
   g_context.score = 0;
+  scene_.effects.Start(scene_.session, g_context.snow, g_context.wind);
   g_context.race_result = -1;
   g_context.race_aborted = false;
   scene_.racingFrames = 0;
@@ -49,6 +51,7 @@ void CIntro::OnFrame(float timeStep) {
   UpdateView(s.body, s.camera, timeStep);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
 }
+  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::Intro);
 
 void CIntro::OnKey(GameKey, bool release, int, int) {
   if (release) return;

@@ -35,6 +35,8 @@ HudView MakeHudView(const RaceScene& scene) {
   view.requirements = nullptr;  // cup races bring their requirements with the cups
   view.playLength = g_course.entry != nullptr ? g_course.entry->play_length : 0;
   view.windLevel = g_context.wind;
+  view.windSpeed = scene.effects.Wind().Speed();
+  view.windDirection = scene.effects.Wind().Direction();
   return view;
 }
 
@@ -56,7 +58,7 @@ void Restore3DProjection() {
 }  // namespace
 
 void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime) {
-  DrawRaceFrame(scene.session, switches);
+  DrawRaceFrame(scene.session, switches, &scene.effects);
   DrawHud(MakeHudView(scene), scene.hud, frameTime);
   Restore3DProjection();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "character/keyframe.h"
+#include "effects/race_effects.h"
 #include "gui/hud.h"
 #include "race/race_session.h"
 
@@ -30,6 +31,7 @@ class RaceLogFile {
 
 struct RaceScene {
   RaceSession session;
+  RaceEffects effects;  // listens to the session's integrator for the spray
   HudState hud;
   KeyframeAnim startAnimation;
   RaceLogFile log;

@@ -82,6 +82,7 @@ void CRacing::OnEnter() {
   TakeRaceOver(s);  // a request left from before this stretch of racing ends nothing
 }
 
+  scene_.effects.EndTrackStrip();
 void CRacing::OnLeave() {
   StopAllSounds();
 }
@@ -123,6 +124,7 @@ void CRacing::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateTerrainSound(dt);
   StepRace(s, dt);
+  scene_.effects.Update(s, dt, EffectsPhase::Racing);
   CheckRaceOver(dt);
   UpdateView(s.body, s.camera, dt);
   DrawRaceScene(scene_, switches_, timeStep);

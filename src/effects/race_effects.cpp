@@ -1,0 +1,98 @@
+#include "effects/race_effects.h"
+
+#include "data/settings.h"
+#include "render/graphics.h"
+#include "render/render_mode.h"
+#include "render/texture.h"
+#include "world/course.h"
+#include "world/environment.h"
+#include "world/wind.h"
+
+namespace {
+
+constexpr int kParticleTexture = 23;
+
+// The fog record's particle colour, with its alpha or with alpha 1.
+gfx::Vec4f ParticleColor(bool ownAlpha) {
+  const Color4& c = CurrentEnvironment().fog.particleColor;
+  return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, ownAlpha ? c.a / 255.0f : 1.0f};
+}
+
+unsigned ParticleTexture() {
+  const CTexture* t = GetCommonTexture(kParticleTexture);
+  return t != nullptr ? t->id : 0;
+}
+
+void ShareWind(const WindModel& wind) {
+  SetWind({wind.On(), wind.Vector()});
+}
+
+// Draws what the batch gathered in the particle preset, the texture modulated.
+void FlushParticles(gfx::QuadBatch& batch) {
+  if (batch.Empty()) return;
+  ScopedRenderMode mode(SnowParticles);
+  gfx::glTexEnvf(gfx::GL_TEXTURE_ENV, gfx::GL_TEXTURE_ENV_MODE, gfx::GL_MODULATE);
+  batch.Flush();
+}
+
+}  // namespace
+
+RaceEffects::RaceEffects() : batch_(4096) {}
+
+void RaceEffects::Start(RaceSession& race, int snow, int wind) {
+  race.stepObserver = this;
+  spray_.Clear();
+  marks_.Clear();
+  marks_.SetTextures(-1, -1, -1);
+  flakes_.Init(snow, race.body.viewPosition);
+  curtains_.Init(snow, race.body.position);
+  wind_.Init(wind);
+  ShareWind(wind_);
+}
+
+void RaceEffects::Update(const RaceSession& race, double dt, EffectsPhase phase) {
+  const RacerBody& b = race.body;
+  if (phase == EffectsPhase::Racing) {
+    const int t = marks_.Add(b, dt, g_settings.detail_level);
+    const auto& types = TerrainTypes();
+    if (t >= 0 && t < static_cast<int>(types.size()) && types[t].trackmarks) {
+      marks_.SetTextures(types[t].starttex, types[t].tracktex, types[t].stoptex);
+    }
+  }
+  if (phase != EffectsPhase::Intro && g_settings.detail_level > 2) spray_.Update(dt);
+  wind_.Update(dt);
+  ShareWind(wind_);
+  flakes_.Update(dt, b.viewPosition, wind_.Vector(), phase == EffectsPhase::Intro);
+  curtains_.Update(dt, b.position, wind_.Vector().x);
+}
+
+void RaceEffects::AcceptedStep(const RacerBody& body, const Vec3& position, double h,
+                               double speed) {
+  spray_.Emit(body, position, h, speed);
+}
+
+void RaceEffects::OverTerrain(const RaceSession&) {
+  if (g_settings.detail_level <= 2 || marks_.Count() == 0) return;
+  marks_.AddQuads(batch_);
+  if (batch_.Empty()) return;
+  ScopedRenderMode mode(TrackMarks);
+  gfx::glTexEnvf(gfx::GL_TEXTURE_ENV, gfx::GL_TEXTURE_ENV_MODE, gfx::GL_MODULATE);
+  batch_.Flush();
+}
+
+void RaceEffects::OverObjects(const RaceSession& race) {
+  const unsigned texture = ParticleTexture();
+  if (g_settings.detail_level <= 2 || texture == 0) return;
+  const Mat4& view = race.body.viewMatrix;
+  const Vec3 right{view.m[0][0], view.m[0][1], view.m[0][2]};
+  const Vec3 up{view.m[1][0], view.m[1][1], view.m[1][2]};
+  spray_.AddQuads(batch_, texture, right, up, ParticleColor(true));
+  FlushParticles(batch_);
+}
+
+void RaceEffects::OverCharacter(const RaceSession& race) {
+  const unsigned texture = ParticleTexture();
+  if (texture != 0) flakes_.AddQuads(batch_, texture, race.body.viewDirection, ParticleColor(true));
+  curtains_.AddQuads(batch_, ParticleColor(false));
+  FlushParticles(batch_);
+}

@@ -1,0 +1,136 @@
+#include "effects/snow_flakes.h"
+
+#include <cmath>
+
+#include "effects/effects_random.h"
+#include "effects/snow_spray.h"
+#include "world/frustum.h"
+
+namespace {
+
+struct LevelSizes {
+  double nearMin, nearMax, middleMin, middleMax, farMin, farMax;
+  int count;
+  double middleHeight;
+};
+
+constexpr LevelSizes kLevels[3] = {
+    {0.015, 0.03, 0.045, 0.07, 0.09, 0.18, 400, 8},
+    {0.03, 0.045, 0.07, 0.1, 0.15, 0.22, 500, 8},
+    {0.037, 0.05, 0.09, 0.15, 0.18, 0.35, 1000, 9},
+};
+
+constexpr double kFlakeSpeed = 5;
+
+}  // namespace
+
+std::vector<FlakeAreaShape> FlakeShapes(int level) {
+  if (level < 1 || level > 3) return {};
+  const LevelSizes& s = kLevels[level - 1];
+  return {
+      {s.count, 5, 4, 4, -2, 4, s.nearMin, s.nearMax, kFlakeSpeed, true},
+      {s.count, 12, 5, s.middleHeight, 2, 8, s.middleMin, s.middleMax, kFlakeSpeed, false},
+      {s.count, 30, 6, 15, 10, 15, s.farMin, s.farMax, kFlakeSpeed, false},
+  };
+}
+
+FlakeBox BoxAround(const FlakeAreaShape& a, const Vec3& p) {
+  FlakeBox b;
+  b.left = p.x - a.width / 2;
+  b.right = b.left + a.width;
+  b.back = p.z - a.zOffset;
+  b.front = b.back - a.depth;
+  b.top = p.y + a.yOffset;
+  b.bottom = b.top - a.height;
+  return b;
+}
+
+bool WrapFlake(Flake& f, const FlakeBox& b, const FlakeAreaShape& a) {
+  if (f.y < b.bottom) {
+    f.y += a.height;
+  } else if (f.x < b.left) {
+    f.x += a.width;
+  } else if (f.x > b.right) {
+    f.x -= a.width;
+  } else if (f.y > b.top) {
+    f.y -= a.height;
+  } else if (f.z < b.front) {
+    f.z += a.depth;
+  } else if (f.z > b.back) {
+    f.z -= a.depth;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+double FlakeFacingAngle(const Vec3& d) {
+  if (d.x == 0 && d.z == 0) return 0;
+  return std::atan(d.x / d.z) * RAD_TO_DEG;
+}
+
+void SnowFlakes::Init(int level, const Vec3& camera) {
+  areas_.clear();
+  lastCamera_ = camera;
+  for (const FlakeAreaShape& shape : FlakeShapes(level)) {
+    FlakeArea& area = areas_.emplace_back();
+    area.shape = shape;
+    area.box = BoxAround(shape, camera);
+    const FlakeBox& b = area.box;
+    area.flakes.resize(static_cast<std::size_t>(shape.count));
+    for (Flake& f : area.flakes) {
+      f.x = b.left + RandomFraction() * (b.right - b.left);
+      // Starts at the mirror height of the box and comes in through the wrapping, one box
+      // height a frame.
+      f.y = -(b.top + RandomFraction() * (b.bottom - b.top));
+      f.z = b.back - RandomFraction() * (b.back - b.front);
+      f.size = shape.minSize + RandomFraction() * (shape.maxSize - shape.minSize);
+      f.fallSpeed = -f.size * shape.speed;
+      f.variant = static_cast<int>(RandomFraction() * 3.999);
+    }
+  }
+}
+
+void SnowFlakes::Update(double dt, const Vec3& camera, const Vec3& wind, bool ignoreClimb) {
+  const double dy = ignoreClimb ? 0 : camera.y - lastCamera_.y;
+  const double dz = camera.z - lastCamera_.z;
+  for (FlakeArea& area : areas_) {
+    area.box = BoxAround(area.shape, camera);
+    for (Flake& f : area.flakes) {
+      f.x += wind.x * 0.1 * dt;
+      f.y += f.fallSpeed * dt + dy * 0.8 + wind.z * 0.1 * dt;
+      f.z += dz * 0.6 + wind.z * 0.1 * dt;
+      WrapFlake(f, area.box, area.shape);
+    }
+  }
+  lastCamera_ = camera;
+}
+
+void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& viewDirection,
+                          const gfx::Vec4f& color) const {
+  const ViewFrustum& frustum = CurrentFrustum();
+  const Plane& leftPlane = frustum.planes[2];
+  const Plane& rightPlane = frustum.planes[3];
+  const double a = FlakeFacingAngle(viewDirection) * DEG_TO_RAD;
+  const double cosA = std::cos(a), sinA = std::sin(a);
+  for (const FlakeArea& area : areas_) {
+    // A flake's corner (cx, cy, 0) turned by a about the vertical: (cx cos a, cy, -cx sin a).
+    const double c = area.shape.rotate ? cosA : 1, s = area.shape.rotate ? sinA : 0;
+    for (const Flake& f : area.flakes) {
+      if (leftPlane.Distance({f.x, f.y, f.z}) > 0 || rightPlane.Distance({f.x, f.y, f.z}) > 0) {
+        continue;
+      }
+      const Quadrant q = ParticleQuadrant(f.variant);
+      const double size = f.size;
+      auto corner = [&](double cx, double cy, float u, float t) {
+        return gfx::Vertex{{static_cast<float>(f.x + cx * c), static_cast<float>(f.y + cy),
+                            static_cast<float>(f.z - cx * s)},
+                           {0, 0, 1},
+                           {u, t},
+                           {color[0], color[1], color[2], color[3]}};
+      };
+      batch.Add(texture, corner(0, 0, q.s0, q.tBottom), corner(size, 0, q.s1, q.tBottom),
+                corner(size, size, q.s1, q.tTop), corner(0, size, q.s0, q.tTop));
+    }
+  }
+}

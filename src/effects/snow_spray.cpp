@@ -1,0 +1,128 @@
+#include "effects/snow_spray.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/message_log.h"
+#include "effects/effects_random.h"
+#include "world/course.h"
+
+namespace {
+
+constexpr double kPointOffset = 0.225;  // metres from the rider's centre line
+constexpr double kGravity = 9.81;
+
+// A count below 1 is one particle with that chance; above, it is truncated.
+int Roll(double count) {
+  if (count < 1) return RandomFraction() < count ? 1 : 0;
+  return static_cast<int>(count);
+}
+
+}  // namespace
+
+Quadrant ParticleQuadrant(int variant) {
+  const float s0 = (variant % 2) * 0.5f, t0 = (variant / 2) * 0.5f;
+  return {s0, s0 + 0.5f, t0, t0 + 0.5f};
+}
+
+SprayCounts SprayAmounts(const RacerBody& b, double h, double speed) {
+  const double f = std::min(speed / 40, 1.0);
+  const double T = h * 3000 * f, U = h * 500 * f, K = b.braking ? h * 2000 * f : 0;
+  SprayCounts c;
+  c.left = (b.turnFactor <= 0 ? -b.turnFactor * U : 0) + K +
+           (b.turnAnimation <= 0 ? -b.turnAnimation * T : 0);
+  c.right = (b.turnFactor >= 0 ? b.turnFactor * U : 0) + K +
+            (b.turnAnimation >= 0 ? b.turnAnimation * T : 0);
+  return c;
+}
+
+SnowSpray::SnowSpray() {
+  particles_.reserve(kCapacity);
+}
+
+void SnowSpray::Clear() {
+  particles_.clear();
+  capReported_ = false;
+}
+
+void SnowSpray::Emit(const RacerBody& b, const Vec3& position, double h, double speed) {
+  const double ground = GetElevation(position.x, position.z);
+  const int terrain = GetTerrainAt(position.x, position.z, 0.5);
+  const auto& types = TerrainTypes();
+  if (terrain < 0 || terrain >= static_cast<int>(types.size()) || !types[terrain].part) return;
+  if (position.y > ground) return;
+  const Vec3 side = Cross(b.forwardAxis, b.upAxis);
+  const Vec3 base{position.x, ground, position.z};
+  const SprayCounts counts = SprayAmounts(b, h, speed);
+  const double tilt = speed * 80 / 50, lift = std::min(0.3 * speed, 2.0);
+  const Vec3 leftUp =
+      TransformDirection(Mat4::RotationAboutAxis(b.forwardAxis, std::max(-tilt, -80.0)), b.upAxis);
+  const Vec3 rightUp =
+      TransformDirection(Mat4::RotationAboutAxis(b.forwardAxis, std::min(tilt, 80.0)), b.upAxis);
+  Create(base - side * kPointOffset, leftUp * lift, Roll(counts.left));
+  Create(base + side * kPointOffset, rightUp * lift, Roll(counts.right));
+}
+
+void SnowSpray::Create(const Vec3& point, const Vec3& velocity, int n) {
+  if (n <= 0) return;
+  if (particles_.size() + n > kCapacity) {
+    if (!capReported_) LogMessage("maximum number of particles exceeded");
+    capReported_ = true;
+    n = static_cast<int>(kCapacity - particles_.size());
+  }
+  const double speed = velocity.Length();
+  for (int i = 0; i < n; ++i) {
+    SprayParticle p;
+    const double dx = (RandomFraction() - 0.5) * 0.08;
+    const double dz = (RandomFraction() - 0.5) * 0.08;
+    p.position = point + Vec3{dx, 0, dz};
+    p.variant = static_cast<int>(RandomFraction() * 3.999);
+    p.baseSize = (RandomFraction() + 0.5) * 0.12;
+    p.age = RandomFraction() * -0.2;
+    p.deathAge = RandomFraction();
+    const double vx = (RandomFraction() - 0.5) * 0.8 * speed;
+    const double vy = (RandomFraction() - 0.5) * 0.8 * speed;
+    const double vz = (RandomFraction() - 0.5) * 0.8 * speed;
+    p.velocity = velocity + Vec3{vx, vy, vz};
+    particles_.push_back(p);
+  }
+}
+
+void SnowSpray::Update(double dt) {
+  for (std::size_t i = 0; i < particles_.size(); ++i) {
+    SprayParticle& p = particles_[i];
+    p.age += dt;
+    if (p.age < 0) continue;
+    p.position += p.velocity * dt;
+    if (p.position.y < GetElevation(p.position.x, p.position.z) - 3) p.age = p.deathAge + 1;
+    if (p.age >= p.deathAge) {
+      // The last particle takes this place and waits for the next frame.
+      p = particles_.back();
+      particles_.pop_back();
+      continue;
+    }
+    p.alpha = (p.deathAge - p.age) / p.deathAge;
+    p.size = p.age / p.deathAge * 0.085 + 0.035;
+    p.velocity.y -= kGravity * dt;
+  }
+}
+
+void SnowSpray::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& right, const Vec3& up,
+                         const gfx::Vec4f& color) const {
+  for (const SprayParticle& p : particles_) {
+    if (p.age < 0) continue;
+    const Quadrant q = ParticleQuadrant(p.variant);
+    const Vec3 r = right * (p.size / 2), u = up * (p.size / 2);
+    const float a = color[3] * static_cast<float>(p.alpha);
+    auto corner = [&](const Vec3& c, float s, float t) {
+      return gfx::Vertex{
+          {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)},
+          {0, 0, 1},
+          {s, t},
+          {color[0], color[1], color[2], a}};
+    };
+    batch.Add(texture, corner(p.position - r - u, q.s0, q.tBottom),
+              corner(p.position + r - u, q.s1, q.tBottom), corner(p.position + r + u, q.s1, q.tTop),
+              corner(p.position - r + u, q.s0, q.tTop));
+  }
+}
