@@ -2,11 +2,11 @@
 // under which conditions, and what the race produced.
 #pragma once
 
+#include <string>
+
 #include "math/vec_math.h"
 #include "world/course.h"
 
-struct CPlayerEntry;
-struct CCharacterEntry;
 struct CCupDef;
 struct CRaceDef;
 
@@ -14,9 +14,12 @@ struct CGameContext {
   int game_type = 0;  // 0 practice, 1 cup
   // mirrored, reloadItems, tree_size and tree_variation: how the course is loaded.
   CourseLoadSettings course_settings;
-  CPlayerEntry* player = nullptr;
-  CCharacterEntry* character = nullptr;
-  int player_index = 0;
+  // The current player: an index into the player list, which only grows while the game
+  // runs (-1 until one is chosen; a new load of the players clears it).
+  int player = -1;
+  // The chosen character by its folder name ("" for the first one of the list).
+  std::string character;
+  int player_index = 0;  // the player pre-selected on the player selection
   CCupDef* cup = nullptr;
   CRaceDef* race = nullptr;
   const CourseEntry* course = nullptr;

@@ -28,4 +28,6 @@ void WriteObjects(const Tool& tool);
 void WriteCharacters(const Tool& tool);
 void WriteEnvironments(const Tool& tool);
 void WriteCourses(const Tool& tool);
+// The avatars of players/ and the credits list.
+void WritePlayers(const Tool& tool);
 void WriteContactSheet(const Tool& tool, const std::string& path);

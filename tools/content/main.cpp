@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
   WriteCharacters(tool);
   WriteEnvironments(tool);
   WriteCourses(tool);
+  WritePlayers(tool);
   if (!sheet.empty()) WriteContactSheet(tool, sheet);
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,63 @@
+// Who plays: the avatars (pictures a player chooses, from "players/avatars.lst" of the data
+// folder) and the players (names with an avatar and the cups they have won, kept in the
+// file "players" of the user folder).
+//
+// Players are only ever appended while the game runs, so an index names one player until
+// the next load; the game context keeps that index. A player keeps its avatar's file name,
+// so a name the avatar list does not know survives a save.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/texture.h"
+
+struct CAvatarEntry {
+  std::string file;  // as written in avatars.lst
+  std::unique_ptr<CTexture> texture;
+};
+
+struct CPlayerEntry {
+  std::string name;
+  std::string avatar;    // the avatar's file name; may name no known avatar
+  std::string unlocked;  // ids of won cups, each after one blank
+};
+
+// What became of the players file: it is saved only if it was read or did not exist, so a
+// file that could not be read is never replaced.
+enum class UserFileState { NotTried, Absent, Loaded, Failed };
+
+struct PlayerCatalogue {
+  std::vector<std::unique_ptr<CAvatarEntry>> avatars;
+  std::vector<CPlayerEntry> players;
+  UserFileState fileState = UserFileState::NotTried;
+};
+
+extern PlayerCatalogue g_players;  // one for the whole run
+
+// Reads avatars.lst from g_settings.players_dir after emptying the list; pictures that do
+// not load are skipped. False only when the list itself cannot be read.
+bool LoadAvatars();
+// The first avatar with exactly this file name, or nullptr.
+const CAvatarEntry* FindAvatar(const std::string& file);
+// Empties the players and reads the user folder's file; a missing, unreadable or empty
+// file gives the two default players. Sets the context's pre-selected player and clears
+// its current player.
+void LoadPlayers();
+// Appends "Racer" (avatar01.png) and "Bunny" (avatar02.png).
+void SetDefaultPlayers();
+// Writes the players file atomically, the current player (or else the pre-selected one)
+// marked active. Refuses (and logs) when the file failed to load or was never read.
+bool SavePlayers();
+// One line of the players file.
+std::string PlayerLine(const CPlayerEntry& player, bool active);
+
+// A name as it is stored: blanks and tabs trimmed at both ends.
+std::string TrimName(const std::string& name);
+enum class NameCheck { Ok, Empty, Taken };
+// Whether `name` (after trimming) may become a new player.
+NameCheck CheckNewName(const std::string& name);
+// Appends a player with the trimmed name and that avatar (empty for none) and saves the
+// players file at once. Does nothing unless CheckNewName gives Ok.
+NameCheck CreatePlayer(const std::string& name, const std::string& avatarFile);
