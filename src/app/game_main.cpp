@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "app/state_manager.h"
+#include "audio/sound.h"
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "game/game_context.h"
@@ -44,6 +45,11 @@ void GameMain::InitGame() {
   // wrapped with the current font when the course catalogue is read.
   LoadFonts();
   ApplyFontOption();
+  // Every effect and piece is decoded here, before the first frame; a reload after a lost
+  // context replaces the tables instead of adding to them.
+  LoadSoundList();
+  LoadMusicList();
+  SetMusicVolume(g_settings.music_volume);
   g_program.firstStateEntered = false;
   g_program.finished = false;
   g_program.gameInitialised = true;
@@ -69,6 +75,7 @@ void GameMain::Frame(const gfx::FrameTarget& target) {
   StepFrame();
   if (g_stateManager.quitRequested && !g_program.finished) {
     SaveUserData();
+    ShutdownSound();
     g_program.finished = true;
   }
   gfx::EndFrame();

@@ -1,65 +1,315 @@
 #include "audio/sound.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "audio/audio_output.h"
+#include "data/files.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "data/sp_list.h"
 
 namespace {
 
-struct SoundRecord {
-  std::map<std::string, int> requests;
-  std::map<std::string, int> volumes;
-  std::set<std::string> loops;  // looping effects not halted since
-  std::string music;
+struct CSoundEffect {
+  PcmBuffer pcm;  // kept only until the voice holds the samples
+  Voice voice;
+  float volume = 100;  // 0..100
+  bool loop = false;   // the loop flag of the last start
+  bool loaded = false;
+  int starts = 0;
 };
 
-SoundRecord& Record() {
-  static SoundRecord record;
-  return record;
+struct CMusicPiece {
+  std::string name;
+  PcmBuffer pcm;  // kept only until the voice holds the samples
+  Voice voice;
+  float volume = 100;
+  bool loop = false;
+};
+
+// The effect, music and theme tables: one for the whole run, filled at startup.
+struct SoundTables {
+  std::vector<CSoundEffect> effects;
+  std::unordered_map<std::string, int> effectIndex;
+  std::vector<CMusicPiece> pieces;
+  std::unordered_map<std::string, int> pieceIndex;
+  std::vector<MusicTheme> themes;
+  std::unordered_map<std::string, int> themeIndex;
+  int current = -1;      // the current piece
+  int musicVolume = 10;  // 0..100, replaced by the option at startup
+};
+
+SoundTables& Tables() {
+  static SoundTables tables;
+  return tables;
+}
+
+int Clamp100(int v) {
+  return std::clamp(v, 0, 100);
+}
+
+template <typename T>
+bool InTable(const std::vector<T>& table, int index) {
+  return index >= 0 && index < static_cast<int>(table.size());
+}
+
+int Find(const std::unordered_map<std::string, int>& index, const std::string& name) {
+  auto it = index.find(name);
+  return it == index.end() ? -1 : it->second;
+}
+
+// Gives the sound its voice; our copy of the samples goes once OpenAL has its own.
+bool EnsureVoice(Voice& voice, PcmBuffer& pcm) {
+  if (voice) return true;
+  if (pcm.bytes.empty()) return false;
+  voice = CreateVoice(pcm);
+  if (voice) pcm.bytes = {};
+  return static_cast<bool>(voice);
+}
+
+// A theme slot names a piece; an unknown name falls back on the first piece, if any.
+int ThemePiece(const std::string& line, const char* key, const char* fallback) {
+  int piece = GetMusicIndex(SPGetString(line, key, fallback));
+  if (piece < 0 && !Tables().pieces.empty()) piece = 0;
+  return piece;
+}
+
+void LoadThemes() {
+  SoundTables& t = Tables();
+  CSPList list;
+  if (!list.Load(g_settings.music_dir, "racing_themes.lst")) {
+    LogMessage("could not load racing_themes.lst");
+    return;
+  }
+  for (const std::string& line : list) {
+    t.themeIndex[SPGetString(line, "name", "")] = static_cast<int>(t.themes.size());
+    t.themes.push_back({ThemePiece(line, "race", "race_1"),
+                        ThemePiece(line, "wonrace", "wonrace_1"),
+                        ThemePiece(line, "lostrace", "lostrace_1")});
+  }
 }
 
 }  // namespace
 
+void LoadSoundList() {
+  FreeSounds();
+  CSPList list;
+  if (!list.Load(g_settings.sounds_dir, "sounds.lst")) return;
+  Tables().effects.reserve(list.Count());
+  for (const std::string& line : list) {
+    LoadSound(SPGetString(line, "name", ""),
+              JoinPath(g_settings.sounds_dir, SPGetString(line, "file", "")));
+  }
+}
+
+bool LoadSound(const std::string& name, const std::string& path) {
+  SoundTables& t = Tables();
+  CSoundEffect& e = t.effects.emplace_back();
+  e.volume = static_cast<float>(Clamp100(g_settings.sound_volume));
+  std::string bytes;
+  if (!ReadSoundFile(path, bytes) || !ParseWav(bytes, e.pcm)) {
+    LogMessage("could not load sound ", path);
+    return false;
+  }
+  e.loaded = true;
+  if (EnsureAudioEngine()) EnsureVoice(e.voice, e.pcm);
+  t.effectIndex[name] = static_cast<int>(t.effects.size()) - 1;
+  return true;
+}
+
+int GetSoundIndex(const std::string& name) {
+  return Find(Tables().effectIndex, name);
+}
+
+int SoundCount() {
+  return static_cast<int>(Tables().effects.size());
+}
+
+void PlaySound(int index, bool loop) {
+  SoundTables& t = Tables();
+  if (!InTable(t.effects, index)) return;
+  CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
+  if (VoicePlaying(e.voice)) return;
+  e.loop = loop;
+  if (!e.loaded || !EnsureVoice(e.voice, e.pcm)) return;
+  SubmitAndStart(e.voice, loop, e.volume);
+  ++e.starts;
+}
+
 void PlaySound(const std::string& name, bool loop) {
-  SoundRecord& r = Record();
-  if (loop && r.loops.count(name) != 0) return;
-  ++r.requests[name];
-  if (loop) r.loops.insert(name);
+  PlaySound(GetSoundIndex(name), loop);
 }
 
-void HaltSound(const std::string& name) {
-  Record().loops.erase(name);
-}
-
-void StopAllSounds() {
-  Record().loops.clear();
+void HaltSound(int index) {
+  SoundTables& t = Tables();
+  if (!InTable(t.effects, index)) return;
+  const CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
+  if (e.loop) StopVoice(e.voice);
 }
 
 void SetSoundVolume(const std::string& name, int volume) {
-  Record().volumes[name] = volume;
+  SoundTables& t = Tables();
+  const int index = GetSoundIndex(name);
+  if (!InTable(t.effects, index)) return;
+  CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
+  e.volume = static_cast<float>(Clamp100(volume));
+  SetVoiceVolume(e.voice, e.volume);
 }
 
-void PlayMusic(const std::string& name) {
-  Record().music = name;
+void StopAllSounds() {
+  for (const CSoundEffect& e : Tables().effects) StopVoice(e.voice);
 }
 
-int SoundRequests(const std::string& name) {
-  auto it = Record().requests.find(name);
-  return it == Record().requests.end() ? 0 : it->second;
+void FreeSounds() {
+  SoundTables& t = Tables();
+  for (CSoundEffect& e : t.effects) DestroyVoice(e.voice);
+  t.effects.clear();
+  t.effectIndex.clear();
 }
 
-bool SoundLooping(const std::string& name) {
-  return Record().loops.count(name) != 0;
+SoundStatus GetSoundStatus(int index) {
+  const SoundTables& t = Tables();
+  if (!InTable(t.effects, index)) return {};
+  const CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
+  return {VoicePlaying(e.voice), e.loop, e.volume / 100.0f, e.starts};
 }
 
-int SoundVolume(const std::string& name) {
-  auto it = Record().volumes.find(name);
-  return it == Record().volumes.end() ? -1 : it->second;
+SoundStatus GetSoundStatus(const std::string& name) {
+  return GetSoundStatus(GetSoundIndex(name));
 }
 
-const std::string& CurrentMusic() {
-  return Record().music;
+void LoadMusicList() {
+  FreeMusic();
+  CSPList list;
+  if (!list.Load(g_settings.music_dir, "music.lst")) {
+    LogMessage("could not load music.lst");
+    return;
+  }
+  for (const std::string& line : list) {
+    LoadMusic(SPGetString(line, "name", ""),
+              JoinPath(g_settings.music_dir, SPGetString(line, "file", "")));
+  }
+  LoadThemes();
 }
 
-void ResetSoundRequests() {
-  Record() = SoundRecord{};
+bool LoadMusic(const std::string& name, const std::string& path) {
+  CMusicPiece piece;
+  std::string bytes;
+  if (!ReadSoundFile(path, bytes) || !DecodeOgg(bytes, piece.pcm)) {
+    LogMessage("could not load music ", path);
+    return false;
+  }
+  piece.name = name;
+  if (EnsureAudioEngine()) EnsureVoice(piece.voice, piece.pcm);
+  SoundTables& t = Tables();
+  t.pieceIndex[name] = static_cast<int>(t.pieces.size());
+  t.pieces.push_back(std::move(piece));
+  return true;
+}
+
+int GetMusicIndex(const std::string& name) {
+  return Find(Tables().pieceIndex, name);
+}
+
+int GetThemeIndex(const std::string& name) {
+  return Find(Tables().themeIndex, name);
+}
+
+int MusicCount() {
+  return static_cast<int>(Tables().pieces.size());
+}
+
+int ThemeCount() {
+  return static_cast<int>(Tables().themes.size());
+}
+
+MusicTheme GetTheme(int index) {
+  const SoundTables& t = Tables();
+  return InTable(t.themes, index) ? t.themes[static_cast<std::size_t>(index)] : MusicTheme{};
+}
+
+bool PlayMusic(int index, int volume) {
+  SoundTables& t = Tables();
+  if (!InTable(t.pieces, index)) return false;
+  CMusicPiece& piece = t.pieces[static_cast<std::size_t>(index)];
+  if (index == t.current) {
+    // The current piece goes on as it is; one that could not start for want of a device
+    // is started when the device has come.
+    if (!VoicePlaying(piece.voice) && EnsureVoice(piece.voice, piece.pcm)) {
+      SubmitAndStart(piece.voice, true, piece.volume);
+    }
+    return true;
+  }
+  piece.volume = static_cast<float>(Clamp100(volume));
+  SetVoiceVolume(piece.voice, piece.volume);
+  piece.loop = true;
+  if (InTable(t.pieces, t.current)) StopVoice(t.pieces[static_cast<std::size_t>(t.current)].voice);
+  t.current = index;
+  if (EnsureVoice(piece.voice, piece.pcm)) SubmitAndStart(piece.voice, true, piece.volume);
+  return true;
+}
+
+bool PlayMusic(const std::string& name) {
+  return PlayMusic(GetMusicIndex(name), Tables().musicVolume);
+}
+
+bool PlayThemeMusic(int theme, int MusicTheme::*piece) {
+  return PlayMusic(GetTheme(theme).*piece, Tables().musicVolume);
+}
+
+void SetMusicVolume(int volume) {
+  SoundTables& t = Tables();
+  t.musicVolume = Clamp100(volume);
+  if (!InTable(t.pieces, t.current)) return;
+  CMusicPiece& piece = t.pieces[static_cast<std::size_t>(t.current)];
+  piece.volume = static_cast<float>(t.musicVolume);
+  SetVoiceVolume(piece.voice, piece.volume);
+}
+
+int MusicVolume() {
+  return Tables().musicVolume;
+}
+
+int CurrentMusicIndex() {
+  const SoundTables& t = Tables();
+  return InTable(t.pieces, t.current) ? t.current : -1;
+}
+
+std::string CurrentMusic() {
+  const int index = CurrentMusicIndex();
+  return index < 0 ? std::string() : Tables().pieces[static_cast<std::size_t>(index)].name;
+}
+
+float CurrentMusicGain() {
+  const int index = CurrentMusicIndex();
+  return index < 0 ? 0.0f : Tables().pieces[static_cast<std::size_t>(index)].volume / 100.0f;
+}
+
+bool MusicPlaying() {
+  const int index = CurrentMusicIndex();
+  return index >= 0 && VoicePlaying(Tables().pieces[static_cast<std::size_t>(index)].voice);
+}
+
+void StopMusic() {
+  SoundTables& t = Tables();
+  if (InTable(t.pieces, t.current)) StopVoice(t.pieces[static_cast<std::size_t>(t.current)].voice);
+  t.current = -1;
+}
+
+void FreeMusic() {
+  SoundTables& t = Tables();
+  for (CMusicPiece& piece : t.pieces) DestroyVoice(piece.voice);
+  t.pieces.clear();
+  t.pieceIndex.clear();
+  t.themes.clear();
+  t.themeIndex.clear();
+  t.current = -1;
+}
+
+void ShutdownSound() {
+  FreeSounds();
+  FreeMusic();
+  CloseAudio();
 }

@@ -1,25 +1,82 @@
-// Sound effects and music by name. The racing and race screens ask for their sounds here;
-// until the mixer and the sound list exist the requests are only recorded: how often each
-// effect was asked for, which loops run, the volumes set and the piece of music asked for
-// (tests and tools read them).
+// Sound effects and music, named in "sounds.lst", "music.lst" and "racing_themes.lst".
+// Effects play once or loop, one voice each, and never overlap themselves; exactly one
+// piece of music plays at a time and always loops. Every table is addressed by index, and
+// every call that takes an index ignores one outside its table.
 #pragma once
 
 #include <string>
 
-// Plays an effect once, or looped until halted (a loop already running is left as it is).
-void PlaySound(const std::string& name, bool loop = false);
-// Stops a looping effect.
-void HaltSound(const std::string& name);
-void StopAllSounds();
-// Volume 0..100 of an effect.
-void SetSoundVolume(const std::string& name, int volume);
-// Starts a piece of music (a piece already playing is not restarted).
-void PlayMusic(const std::string& name);
+// Effects.
 
-// How many times `name` has been asked for since the last reset.
-int SoundRequests(const std::string& name);
-bool SoundLooping(const std::string& name);
-// The volume last set for `name`, or -1.
-int SoundVolume(const std::string& name);
-const std::string& CurrentMusic();
-void ResetSoundRequests();
+// Loads "sounds.lst" from the sounds folder and every effect in it, after stopping and
+// forgetting the effects loaded before: loading twice leaves the same table.
+void LoadSoundList();
+// Appends an effect read from a WAV file; a file that cannot be read or parsed is logged
+// ("could not load sound" and the path) and the effect stays silent without a name.
+bool LoadSound(const std::string& name, const std::string& path);
+// The index of a loaded effect, or -1.
+int GetSoundIndex(const std::string& name);
+int SoundCount();
+// Starts an effect, once or looping; an effect that is still playing is left as it is.
+void PlaySound(int index, bool loop = false);
+void PlaySound(const std::string& name, bool loop = false);
+// Stops an effect that was started looping; one played once is left to finish.
+void HaltSound(int index);
+// Volume 0..100 (clamped) of a named effect, applied at once when it has a voice.
+void SetSoundVolume(const std::string& name, int volume);
+void StopAllSounds();
+// Stops every effect and empties the table.
+void FreeSounds();
+
+// What an effect is doing, as tests and tools see it.
+struct SoundStatus {
+  bool playing = false;  // its voice is playing
+  bool looping = false;  // the loop flag of its last start
+  float gain = 0;        // its volume / 100
+  int starts = 0;        // how often it was started since it was loaded
+};
+SoundStatus GetSoundStatus(int index);
+SoundStatus GetSoundStatus(const std::string& name);
+
+// Music.
+
+// The three pieces of a racing theme (music indices, -1 for none).
+struct MusicTheme {
+  int race = -1, wonrace = -1, lostrace = -1;
+};
+
+// Loads "music.lst" and "racing_themes.lst" from the music folder, after stopping and
+// forgetting the pieces and themes loaded before. The current piece is forgotten too.
+void LoadMusicList();
+// Appends a piece decoded from an Ogg Vorbis file; one that cannot be read or decoded is
+// logged ("could not load music" and the path) and left out.
+bool LoadMusic(const std::string& name, const std::string& path);
+int GetMusicIndex(const std::string& name);
+int GetThemeIndex(const std::string& name);
+int MusicCount();
+int ThemeCount();
+// The theme's pieces; all -1 for an index outside the table.
+MusicTheme GetTheme(int index);
+// Plays one piece of a racing theme at the current music volume; nothing for a theme or a
+// piece outside the tables.
+bool PlayThemeMusic(int theme, int MusicTheme::*piece);
+// Makes a piece the current one, looping at volume 0..100 (clamped). The current piece is
+// left playing as it is; false for an index outside the table.
+bool PlayMusic(int piece, int volume);
+// Plays a named piece at the current music volume; an unknown name changes nothing.
+bool PlayMusic(const std::string& name);
+// The current music volume 0..100 (clamped), applied to the current piece at once.
+void SetMusicVolume(int volume);
+int MusicVolume();
+// The current piece's index and name (-1 and empty for none) and its gain.
+int CurrentMusicIndex();
+std::string CurrentMusic();
+float CurrentMusicGain();
+bool MusicPlaying();
+// Stops the current piece and forgets it, so that the next PlayMusic starts afresh.
+void StopMusic();
+// Stops the music and empties the pieces and the themes.
+void FreeMusic();
+
+// Frees effects and music and closes the sound device (the end of the program).
+void ShutdownSound();

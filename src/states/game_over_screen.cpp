@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/state_manager.h"
+#include "audio/sound.h"
 #include "data/settings.h"
 #include "data/translations.h"
 #include "game/game_context.h"
@@ -61,21 +62,25 @@ void DrawRaceResults(const RaceSession& s) {
 void CGameOver::OnEnter() {
   RaceSession& s = scene_.session;
   s.camera.freezeRequested = true;
-  if (g_context.race_aborted) return;
-  g_context.race_result = -1;  // practice races reach no cup level
-  double length = g_course.entry != nullptr ? g_course.entry->length : 0;
-  g_context.score = RaceScore(g_context.herring, s.time, length);
+  if (!g_context.race_aborted) {
+    g_context.race_result = -1;  // practice races reach no cup level
+    double length = g_course.entry != nullptr ? g_course.entry->length : 0;
+    g_context.score = RaceScore(g_context.herring, s.time, length);
+  }
+  // A cup race is lost below its lowest level; a practice race only by giving it up.
+  const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;
+  PlayThemeMusic(g_context.theme, lost ? &MusicTheme::lostrace : &MusicTheme::wonrace);
 }
 
 void CGameOver::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateView(s.body, s.camera, std::min(timeStep, kMaxRaceStep));
+  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
   DrawRaceResults(s);
 }
 
 void CGameOver::Leave() {
-  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
 }
 

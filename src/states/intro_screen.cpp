@@ -5,6 +5,7 @@
 
 #include "app/game_main.h"
 #include "app/state_manager.h"
+#include "audio/sound.h"
 #include "data/settings.h"
 #include "game/game_context.h"
 #include "race/camera.h"
@@ -15,13 +16,14 @@ void CIntro::OnEnter() {
   ResetOnceMessages();
   StartRace(scene_.session);
   UpdateView(scene_.session.body, scene_.session.camera, 1e-13f);
-  g_context.score = 0;
   scene_.effects.Start(scene_.session, g_context.snow, g_context.wind);
+  g_context.score = 0;
   g_context.race_result = -1;
   g_context.race_aborted = false;
   scene_.racingFrames = 0;
   scene_.runOut = 0;
   StartAnimation();
+  PlayThemeMusic(g_context.theme, &MusicTheme::race);
   g_settings.hud_visible = true;
   OpenRaceLog();
 }
@@ -49,9 +51,9 @@ void CIntro::OnFrame(float timeStep) {
     RequestState(g_racing);
   }
   UpdateView(s.body, s.camera, timeStep);
+  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::Intro);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
 }
-  scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::Intro);
 
 void CIntro::OnKey(GameKey, bool release, int, int) {
   if (release) return;

@@ -15,13 +15,11 @@
 #include "world/course.h"
 
 void TerrainSound::Reset() {
-  candidate.clear();
-  current.clear();
-  playing.clear();
+  candidate = current = playing = -1;
   stableFor = 0;
 }
 
-void TerrainSound::Update(const std::string& underRider, float dt) {
+void TerrainSound::Update(int underRider, float dt) {
   if (underRider != candidate) {
     candidate = underRider;
     stableFor = 0;
@@ -30,8 +28,8 @@ void TerrainSound::Update(const std::string& underRider, float dt) {
   }
   if (stableFor < 0.15f && candidate != current) return;
   current = underRider;
-  if (current != playing && !playing.empty()) HaltSound(playing);
-  if (!current.empty()) PlaySound(current, true);
+  if (current != playing) HaltSound(playing);
+  PlaySound(current, true);
   playing = current;
 }
 
@@ -78,12 +76,13 @@ void CRacing::OnEnter() {
     PlaceAtStart(s.body);
   }
   g_context.race_aborted = false;
+  PlayThemeMusic(g_context.theme, &MusicTheme::race);
   ApplyRaceSoundVolumes();
   TakeRaceOver(s);  // a request left from before this stretch of racing ends nothing
 }
 
-  scene_.effects.EndTrackStrip();
 void CRacing::OnLeave() {
+  scene_.effects.EndTrackStrip();
   StopAllSounds();
 }
 
@@ -92,13 +91,12 @@ void CRacing::OnFocusLost() {
 }
 
 void CRacing::UpdateTerrainSound(float dt) {
-  static const std::string kNone;
   const RacerBody& b = scene_.session.body;
   const bool high = b.position.y > GetElevation(b.position.x, b.position.z) + 0.3;
   int t = high ? -1 : GetTerrainAt(b.position.x, b.position.z, 0.5);
   const auto& types = TerrainTypes();
   bool known = t >= 0 && t < static_cast<int>(types.size());
-  sound_.Update(known ? types[t].soundName : kNone, dt);
+  sound_.Update(known ? types[t].sound : -1, dt);
 }
 
 // Ends the race when the simulation asks, or when the run-out after the finish line has
@@ -124,9 +122,9 @@ void CRacing::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateTerrainSound(dt);
   StepRace(s, dt);
-  scene_.effects.Update(s, dt, EffectsPhase::Racing);
   CheckRaceOver(dt);
   UpdateView(s.body, s.camera, dt);
+  scene_.effects.Update(s, dt, EffectsPhase::Racing);
   DrawRaceScene(scene_, switches_, timeStep);
   AdvanceRaceClock(s, dt);
   LogFrame();

@@ -10,10 +10,10 @@
 // The sliding sound of the surface under the rider; a change must last 0.15 s before the
 // sound follows it, so that crossing a narrow patch does not flutter.
 struct TerrainSound {
-  std::string candidate, current, playing;  // sound names; empty for none
-  float stableFor = 0;                      // seconds the candidate has been seen
+  int candidate = -1, current = -1, playing = -1;  // effect indices; -1 for none
+  float stableFor = 0;                             // seconds the candidate has been seen
 
-  void Update(const std::string& underRider, float dt);
+  void Update(int underRider, float dt);
   void Reset();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound.h"
 #include "data/files.h"
 #include "data/message_log.h"
 #include "data/settings.h"
@@ -37,6 +38,7 @@ void ReadDimensions(CourseEntry& c, const std::string& line) {
     c.environment = 0;
   }
   c.themeName = SPGetString(line, "theme", "normal");
+  c.theme = GetThemeIndex(c.themeName);  // the music lists load before the catalogue
   c.use_keyframe = SPGetBool(line, "use_keyframe", false);
   c.finish_brake = num("finish_brake", 20);
 }
@@ -97,6 +99,7 @@ bool LoadTerrainTypes() {
     TerrainType& t = terrainTypes[i];
     t.texture = SPGetString(line, "texture", "");
     t.soundName = SPGetString(line, "sound", "");
+    t.sound = GetSoundIndex(t.soundName);
     t.col = SPGetColor3(line, "col");
     t.part = SPGetBool(line, "part", false);
     t.trackmarks = SPGetBool(line, "trackmarks", false);

@@ -7,6 +7,7 @@
 #include "race/collision.h"
 #include "race/controls.h"
 #include "race/race_session.h"
+#include "support/loopback_audio.h"
 #include "support/race_fixture.h"
 #include "world/course.h"
 #include "world/environment.h"
@@ -23,13 +24,14 @@ class PhysicsTest : public ::testing::Test {
     InitRacerBody(body_);
     body_.min_speed = 1.4;
     body_.min_friction_speed = 2.8;
-    ResetSoundRequests();
+    audio_.LoadEffects({"tree_hit", "pickup1", "pickup2", "pickup3"});
   }
   Vec3 SurfacePoint(double x, double z, double below) {
     Plane p = GetSurfacePlane(x, z);
     return Vec3{x, GetElevation(x, z), z} - p.normal * below;
   }
 
+  LoopbackAudio audio_;
   RaceFixture fx_;
   RaceSession race_;
   RacerBody& body_ = race_.body;
@@ -122,10 +124,11 @@ TEST_F(PhysicsTest, ATreeHitIsCachedWhileTheBodyStandsStill) {
   Vec3 p{15, GetElevation(15, -49.5), -49.5}, v{0, 0, -10};
   TreeCollisionResponse(race_.collisions, body_, model_, p, v);
   EXPECT_LT(v.Length(), 10);
-  EXPECT_EQ(SoundRequests("tree_hit"), 1);
+  EXPECT_EQ(GetSoundStatus("tree_hit").starts, 1);
+  StopAllSounds();  // a second hit would find the first one still sounding
   Vec3 object;
   EXPECT_TRUE(CheckTreeCollision(race_.collisions, body_, model_, p + Vec3{0.2, 0, 0}, object));
-  EXPECT_EQ(SoundRequests("tree_hit"), 1);  // the cached answer plays nothing
+  EXPECT_EQ(GetSoundStatus("tree_hit").starts, 1);  // the cached answer plays nothing
   body_.airborne = true;
   EXPECT_FALSE(CheckTreeCollision(race_.collisions, body_, model_, p, object));
   // Moving away from the tree keeps the direction but still loses a fifth of the speed.
@@ -142,10 +145,14 @@ TEST_F(PhysicsTest, OverlappingItemsAreAllCollected) {
   g_course.items.push_back({{15, 0, -10}, 1, 1, 0, 0});  // already taken
   CollectItems({15, 0, -10});
   EXPECT_EQ(g_context.herring, 2);
-  EXPECT_EQ(SoundRequests("pickup1"), 2);
-  EXPECT_EQ(SoundRequests("pickup3"), 2);
+  for (const char* pickup : {"pickup1", "pickup2", "pickup3"}) {
+    EXPECT_TRUE(GetSoundStatus(pickup).playing) << pickup;
+    EXPECT_EQ(GetSoundStatus(pickup).starts, 1) << pickup << ": two herring at once sound once";
+  }
+  StopAllSounds();
   CollectItems({15, 0, -10});
   EXPECT_EQ(g_context.herring, 2);
+  EXPECT_EQ(GetSoundStatus("pickup1").starts, 1) << "taken items play nothing";
 }
 
 TEST_F(PhysicsTest, ControlsSteerChargeAndTrick) {

@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "game/game_context.h"
 #include "states/screens.h"
+#include "support/loopback_audio.h"
 #include "world/course.h"
 
 namespace {
@@ -132,25 +133,32 @@ TEST_F(RacingInput, PadButtonsHoldTheirControls) {
   EXPECT_EQ(g_stateManager.next, nullptr);
 }
 
+bool Looping(int effect) {
+  SoundStatus s = GetSoundStatus(effect);
+  return s.playing && s.looping;
+}
+
 TEST(TerrainSoundTest, AChangeMustLastBeforeTheLoopFollows) {
-  ResetSoundRequests();
+  LoopbackAudio audio;
+  audio.LoadEffects({"snow_sound", "ice_sound"});
+  const int snow = GetSoundIndex("snow_sound"), ice = GetSoundIndex("ice_sound");
   TerrainSound sound;
   sound.Reset();
   const float dt = 0.05f;
-  for (int i = 0; i < 4; ++i) sound.Update("snow_sound", dt);
-  EXPECT_TRUE(SoundLooping("snow_sound"));
-  sound.Update("ice_sound", dt);  // 0.1 s of ice, then snow again
-  sound.Update("ice_sound", dt);
-  sound.Update("snow_sound", dt);
-  EXPECT_TRUE(SoundLooping("snow_sound"));
-  EXPECT_FALSE(SoundLooping("ice_sound"));
-  EXPECT_EQ(SoundRequests("ice_sound"), 0);
-  for (int i = 0; i < 5; ++i) sound.Update("ice_sound", dt);
-  EXPECT_TRUE(SoundLooping("ice_sound"));
-  EXPECT_FALSE(SoundLooping("snow_sound"));
-  for (int i = 0; i < 5; ++i) sound.Update("", dt);  // in the air
-  EXPECT_FALSE(SoundLooping("ice_sound"));
-  EXPECT_EQ(SoundRequests("ice_sound"), 1) << "a running loop is not started again";
+  for (int i = 0; i < 4; ++i) sound.Update(snow, dt);
+  EXPECT_TRUE(Looping(snow));
+  sound.Update(ice, dt);  // 0.1 s of ice, then snow again
+  sound.Update(ice, dt);
+  sound.Update(snow, dt);
+  EXPECT_TRUE(Looping(snow));
+  EXPECT_FALSE(Looping(ice));
+  EXPECT_EQ(GetSoundStatus(ice).starts, 0);
+  for (int i = 0; i < 5; ++i) sound.Update(ice, dt);
+  EXPECT_TRUE(Looping(ice));
+  EXPECT_FALSE(Looping(snow));
+  for (int i = 0; i < 5; ++i) sound.Update(-1, dt);  // in the air
+  EXPECT_FALSE(Looping(ice));
+  EXPECT_EQ(GetSoundStatus(ice).starts, 1) << "a running loop is not started again";
 }
 
 TEST(RaceSoundVolumes, FollowTheSoundVolumeOption) {
@@ -163,16 +171,20 @@ TEST(RaceSoundVolumes, FollowTheSoundVolumeOption) {
                         {67, 67, 53, 53, 100, 40, 73},
                         {10, 10, 8, 8, 15, 6, 11},
                         {100, 100, 80, 80, 100, 60, 100}};
+  LoopbackAudio audio;
+  audio.LoadEffects(
+      {"pickup1", "pickup2", "pickup3", "snow_sound", "ice_sound", "rock_sound", "tree_hit"});
+  auto volume = [](const char* name) { return GetSoundStatus(name).gain * 100; };
   for (const Case& c : cases) {
     g_settings.sound_volume = c.volume;
     ApplyRaceSoundVolumes();
-    EXPECT_EQ(SoundVolume("pickup1"), c.pickup1) << c.volume;
-    EXPECT_EQ(SoundVolume("pickup2"), c.pickup2) << c.volume;
-    EXPECT_EQ(SoundVolume("pickup3"), c.pickup3) << c.volume;
-    EXPECT_EQ(SoundVolume("snow_sound"), c.snow) << c.volume;
-    EXPECT_EQ(SoundVolume("ice_sound"), c.ice) << c.volume;
-    EXPECT_EQ(SoundVolume("rock_sound"), c.rock) << c.volume;
-    EXPECT_EQ(SoundVolume("tree_hit"), c.volume) << "tree hits follow the option too";
+    EXPECT_FLOAT_EQ(volume("pickup1"), c.pickup1) << c.volume;
+    EXPECT_FLOAT_EQ(volume("pickup2"), c.pickup2) << c.volume;
+    EXPECT_FLOAT_EQ(volume("pickup3"), c.pickup3) << c.volume;
+    EXPECT_FLOAT_EQ(volume("snow_sound"), c.snow) << c.volume;
+    EXPECT_FLOAT_EQ(volume("ice_sound"), c.ice) << c.volume;
+    EXPECT_FLOAT_EQ(volume("rock_sound"), c.rock) << c.volume;
+    EXPECT_FLOAT_EQ(volume("tree_hit"), c.volume) << "tree hits follow the option too";
   }
 }
 
