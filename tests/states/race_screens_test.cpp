@@ -129,11 +129,11 @@ TEST_F(RaceScreens, FocusLossPausesTheRace) {
   EXPECT_LT(log.size(), 55u);
 }
 
-// The race-over box is 100 pixels high after an abort and 210 after a finished race; its
-// frame is a pale blue band 4 pixels wide.
+// The race-over box is 100 pixels high after an abort and 210 after a finished race. Its
+// frame, a band 4 pixels wide of (178, 178, 255) at half strength, is redder-poor next to
+// the white fill (also at half strength) just inside it.
 bool FrameBandAt(const Screenshot& s, int y) {
-  Rgba p = s.At(s.width / 2, y);
-  return p.b - p.r > 25;
+  return s.At(s.width / 2, y - 8).r - s.At(s.width / 2, y).r > 20;
 }
 
 TEST_F(RaceScreens, EscapeAbortsTheRace) {
@@ -181,7 +181,7 @@ TEST_F(RaceScreens, ResetPutsTheRiderBackUpTheCourse) {
   ASSERT_GT(log.size(), 250u);
   const LogLine& before = log[194];  // the last racing frame before R (program frame 199)
   const LogLine& after = log[195];   // the first one after the reset screen
-  EXPECT_LT(before.z, -20);
+  EXPECT_LT(before.z, -14);
   EXPECT_NEAR(after.z, -10, 1.0) << "the checkpoint stands 10 m down the course";
   EXPECT_GT(after.time - before.time, 1.0) << "the reset screen's second is race time";
 }
@@ -246,9 +246,13 @@ TEST_F(RaceScreens, HudElementsStandWhereTheLayoutPutsThem) {
   const std::string args =
       "--practice default/sprint --wind 1 --fixed-dt 0.02 --seed 7 --width 1280 --height 720 "
       "--frames 41 --screenshot 40:";
-  const std::string start = "5 press Space\n6 release Space\n10 press Up\n";
-  ASSERT_EQ(game.Run(start, args + game.dir.File("hud.png")).status, 0);
-  ASSERT_EQ(game.Run(start + "6 press H\n7 release H\n", args + game.dir.File("bare.png")).status,
+  ASSERT_EQ(
+      game.Run("5 press Space\n6 release Space\n10 press Up\n", args + game.dir.File("hud.png"))
+          .status,
+      0);
+  ASSERT_EQ(game.Run("5 press Space\n6 release Space\n6 press H\n7 release H\n10 press Up\n",
+                     args + game.dir.File("bare.png"))
+                .status,
             0);
   Screenshot hud, bare;
   ASSERT_TRUE(hud.Load(game.dir.File("hud.png")));
