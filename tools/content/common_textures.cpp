@@ -309,20 +309,28 @@ void Digits(const Tool& tool) {
   tool.Save(c, "textures/digits.png");
 }
 
+// Four snow clumps in a 2 x 2 grid (the game multiplies them by the light's particle
+// colour). Solid to well past the half radius, so that the particles' alpha test keeps
+// them round, lit from the top left and shaded blue-grey on the other side, so that spray
+// still reads against the white slope; the fourth is a crystal.
 void Particles(const Tool& tool) {
   Canvas c(64, 64);
+  const Rgba shade = Hex(0x9DB0CC);
   for (int i = 0; i < 4; ++i) {
     float cx = (i % 2) * 32 + 16.0f, cy = (i / 2) * 32 + 16.0f;
     if (i == 3) {
-      Snowflake(c, cx, cy, 12, 2, kWhite);
+      Snowflake(c, cx, cy, 12, 2.4f, kWhite);
       continue;
     }
-    float r = 6.0f + i * 3;
+    float r = 9.0f + i * 2.5f;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 32; ++x) {
-        float d = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / r;
-        c.Blend(static_cast<int>(cx) - 16 + x, static_cast<int>(cy) - 16 + y, kWhite,
-                std::clamp(1 - d * d, 0.0f, 1.0f));
+        float dx = x + 0.5f - 16, dy = y + 0.5f - 16;
+        float d = std::hypot(dx, dy) / r;
+        float light = std::clamp(0.5f - (dx + dy) / (2.8f * r), 0.0f, 1.0f);
+        float a = std::clamp((1 - d) * 3.0f, 0.0f, 1.0f);
+        c.Blend(static_cast<int>(cx) - 16 + x, static_cast<int>(cy) - 16 + y,
+                Mix(shade, kWhite, light), a);
       }
     }
   }
@@ -343,15 +351,25 @@ void Curtains(const Tool& tool) {
 }
 
 void TrackMarks(const Tool& tool) {
-  // Two grooves seen from above, running along the picture's height.
+  // Two grooves seen from above, running along the picture's height, where the boards
+  // press into the snow: a blue-grey trough with a bright rim of pushed-up snow on its
+  // outer side. The start picture fades in from the top, the end picture out to the bottom.
   auto groove = [&](const std::string& name, bool start, bool stop) {
     Canvas c(64, 64);
     c.Paint([&](float x, float y) {
-      float across = std::fabs(x - 32) / 30;
-      float a = std::clamp(1 - across * across, 0.0f, 1.0f) * 0.55f;
+      float a = 0;
+      Rgba col = Hex(0x8193B5);
+      for (float centre : {13.0f, 51.0f}) {
+        float across = (x - centre) / 7;
+        float trough = std::clamp(1 - across * across, 0.0f, 1.0f);
+        float rimAt = centre < 32 ? centre - 9 : centre + 9;
+        float rim = std::clamp(1 - std::fabs(x - rimAt) / 3, 0.0f, 1.0f);
+        if (trough > a) a = trough * 0.9f, col = Hex(0x8193B5);
+        if (rim * 0.6f > a) a = rim * 0.6f, col = Hex(0xF4F8FF);
+      }
       if (start) a *= std::clamp(y / 40, 0.0f, 1.0f);
       if (stop) a *= std::clamp((64 - y) / 40, 0.0f, 1.0f);
-      return Rgba{0.62f, 0.7f, 0.82f, a};
+      return Rgba{col.r, col.g, col.b, a};
     });
     tool.Save(c, "textures/" + name);
   };
