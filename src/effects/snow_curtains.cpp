@@ -108,24 +108,28 @@ void SnowCurtains::Update(double dt, const Vec3& body, double windX) {
   }
 }
 
+void AddCurtainQuads(gfx::QuadBatch& batch, const SnowCurtain& c, unsigned texture,
+                     const gfx::Vec4f& color) {
+  const double h = c.cellSize / 2;
+  for (const CurtainCell& cell : c.cells) {
+    // The square turned by -angle about the vertical: (x, y, 0) -> (x cos a, y, x sin a).
+    const double a = cell.angle * DEG_TO_RAD;
+    const double cosA = std::cos(a), sinA = std::sin(a);
+    auto corner = [&](double cx, double cy, float s, float t) {
+      return gfx::Vertex{{static_cast<float>(cell.x + cx * cosA), static_cast<float>(cell.y + cy),
+                          static_cast<float>(cell.z + cx * sinA)},
+                         {0, 0, 1},
+                         {s, t},
+                         {color[0], color[1], color[2], color[3]}};
+    };
+    batch.Add(texture, corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0),
+              corner(-h, h, 0, 0));
+  }
+}
+
 void SnowCurtains::AddQuads(gfx::QuadBatch& batch, const gfx::Vec4f& color) const {
   for (const SnowCurtain& c : curtains_) {
     const CTexture* texture = GetCommonTexture(c.texture);
-    if (texture == nullptr || texture->id == 0) continue;
-    const double h = c.cellSize / 2;
-    for (const CurtainCell& cell : c.cells) {
-      // The square turned by -angle about the vertical: (x, y) -> (x cos a, y, x sin a).
-      const double a = cell.angle * DEG_TO_RAD;
-      const double cosA = std::cos(a), sinA = std::sin(a);
-      auto corner = [&](double cx, double cy, float s, float t) {
-        return gfx::Vertex{{static_cast<float>(cell.x + cx * cosA), static_cast<float>(cell.y + cy),
-                            static_cast<float>(cell.z + cx * sinA)},
-                           {0, 0, 1},
-                           {s, t},
-                           {color[0], color[1], color[2], color[3]}};
-      };
-      batch.Add(texture->id, corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0),
-                corner(-h, h, 0, 0));
-    }
+    if (texture != nullptr && texture->id != 0) AddCurtainQuads(batch, c, texture->id, color);
   }
 }

@@ -41,6 +41,10 @@ SnowCurtain MakeCurtain(int rows, double radius, double cellSize, double fallSpe
 // `radius`: angle 0 ahead down the course (-z), +-90 across, beyond +-90 behind.
 Vec3 CurtainCellPosition(const Vec3& centre, double radius, double angle, double height);
 
+// The cells of `curtain` as squares of its cell size facing the rider, with `texture`.
+void AddCurtainQuads(gfx::QuadBatch& batch, const SnowCurtain& curtain, unsigned texture,
+                     const gfx::Vec4f& color);
+
 class SnowCurtains {
  public:
   static constexpr int kOscillators = 6;
@@ -50,7 +54,8 @@ class SnowCurtains {
   void Init(int level, const Vec3& body);
   // Sways, drifts with the wind's x (`windX`) and sinks every cell, keeping it around `body`.
   void Update(double dt, const Vec3& body, double windX);
-  // Each cell as a square facing the rider, with its curtain's texture, in `color`.
+  // Each cell as a square facing the rider, with its curtain's texture, in `color`; a
+  // curtain whose picture is missing is left out.
   void AddQuads(gfx::QuadBatch& batch, const gfx::Vec4f& color) const;
 
   const std::vector<SnowCurtain>& Curtains() const { return curtains_; }

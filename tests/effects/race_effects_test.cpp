@@ -1,0 +1,265 @@
+// The effects in a race: the spray leaves the motion as it was, a new race starts with
+// nothing of the last one, the wind reaches the physics, and the batched flakes and
+// curtains give the picture of one fan per object with its own transform.
+#include "effects/race_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "data/settings.h"
+#include "effects/effects_fixture.h"
+#include "race/camera.h"
+#include "support/graphics_fixture.h"
+#include "world/frustum.h"
+#include "world/wind.h"
+
+namespace {
+
+class RaceEffectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx_.Load("blue", {0, 0, 255}));
+    g_settings.detail_level = 4;
+  }
+  void Begin(RaceSession& race) {
+    ASSERT_TRUE(LoadRaceCharacter(race, ""));
+    StartRace(race);
+    UpdateView(race.body, race.camera, 1e-13f);
+  }
+  // One racing frame: carving left and right in turns, braking now and then.
+  static void Frame(RaceSession& race, int i) {
+    race.controls.left = (i / 40) % 2 == 0;
+    race.controls.right = !race.controls.left;
+    race.controls.brake = (i / 25) % 3 == 0;
+    StepRace(race, 1.0f / 60);
+    UpdateView(race.body, race.camera, 1.0f / 60);
+    AdvanceRaceClock(race, 1.0f / 60);
+  }
+  EffectsFixture fx_;
+  RaceEffects effects_;
+};
+
+TEST_F(RaceEffectsTest, SprayLeavesTheMotionBitForBit) {
+  RaceSession plain, spraying;
+  Begin(plain);
+  Begin(spraying);
+  effects_.Start(spraying, 0, 0);
+  ASSERT_EQ(spraying.stepObserver, &effects_);
+  std::size_t most = 0;
+  for (int i = 0; i < 400; ++i) {
+    Frame(plain, i);
+    Frame(spraying, i);
+    effects_.Update(spraying, 1.0 / 60, EffectsPhase::Racing);
+    most = std::max(most, effects_.Spray().Particles().size());
+    ASSERT_EQ(plain.body.position, spraying.body.position) << "frame " << i;
+    ASSERT_EQ(plain.body.velocity, spraying.body.velocity) << "frame " << i;
+  }
+  EXPECT_GT(most, 100u) << "carving and braking threw hardly any spray";
+  EXPECT_GT(effects_.Marks().Count(), 300u);
+}
+
+TEST_F(RaceEffectsTest, NoSprayBelowDetailThree) {
+  RaceSession race;
+  Begin(race);
+  effects_.Start(race, 0, 0);
+  g_settings.detail_level = 2;
+  for (int i = 0; i < 100; ++i) {
+    Frame(race, i);
+    effects_.Update(race, 1.0 / 60, EffectsPhase::Racing);
+  }
+  EXPECT_TRUE(effects_.Spray().Particles().empty());
+  EXPECT_EQ(effects_.Marks().Count(), 0u);
+}
+
+TEST_F(RaceEffectsTest, ANewRaceStartsWithNothingOfTheLastOne) {
+  RaceSession race;
+  Begin(race);
+  effects_.Start(race, 3, 2);
+  for (int i = 0; i < 200; ++i) {
+    Frame(race, i);
+    effects_.Update(race, 1.0 / 60, EffectsPhase::Racing);
+  }
+  ASSERT_GT(effects_.Spray().Particles().size(), 0u);
+  ASSERT_GT(effects_.Marks().Count(), 0u);
+  ASSERT_EQ(effects_.Flakes().Areas().size(), 3u);
+  ASSERT_EQ(effects_.Curtains().Curtains().size(), 3u);
+  ASSERT_TRUE(CurrentWind().on);
+
+  StartRace(race);
+  effects_.Start(race, 0, 0);
+  EXPECT_TRUE(effects_.Spray().Particles().empty());
+  EXPECT_EQ(effects_.Marks().Count(), 0u);
+  EXPECT_FALSE(effects_.Marks().StripOpen());
+  EXPECT_TRUE(effects_.Flakes().Areas().empty());
+  EXPECT_TRUE(effects_.Curtains().Curtains().empty());
+  EXPECT_FALSE(CurrentWind().on);
+  EXPECT_EQ(CurrentWind().velocity, Vec3{});
+}
+
+TEST_F(RaceEffectsTest, TheWindReachesThePhysicsEveryFrame) {
+  RaceSession race;
+  Begin(race);
+  std::srand(9);
+  effects_.Start(race, 0, 3);
+  for (int i = 0; i < 100; ++i) {
+    effects_.Update(race, 0.05, EffectsPhase::Racing);
+    ASSERT_TRUE(CurrentWind().on);
+    ASSERT_EQ(CurrentWind().velocity, effects_.Wind().Vector());
+  }
+  effects_.Start(race, 0, 0);
+}
+
+// Flakes and curtain cells drawn as one fan each, translated and turned by the model-view
+// matrix as the literal drawing does, against the batch with the transforms on the CPU.
+class EffectsPixelsTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    // Four quadrants of distinct colours, so that the quadrant of each variant shows.
+    std::vector<std::uint8_t> px;
+    const std::uint8_t colours[4][3] = {
+        {250, 20, 20}, {20, 250, 20}, {20, 20, 250}, {250, 250, 20}};
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const auto* c = colours[(y / 4) * 2 + x / 4];
+        px.insert(px.end(), {c[0], c[1], c[2], 255});
+      }
+    }
+    texture_ = gfx::CreateTexture(8, 8, px.data());
+    gfx::SetDrawObserver([this](const gfx::DrawRecord&) { ++draws_; });
+    for (Plane& p : CurrentFrustum().planes) p = {{0, 0, 0}, -1};  // everything inside
+  }
+  static void View() {
+    using namespace gfx;
+    glViewport(kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, 0, kSize, -200, 200);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+  }
+  static int Differing(const Readback& a, const Readback& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
+      for (int k = 0; k < 3; ++k) {
+        if (std::abs(a.pixels[i + k] - b.pixels[i + k]) > 2) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
+  gfx::GLuint texture_ = 0;
+  int draws_ = 0;
+};
+
+TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
+  std::srand(11);
+  SnowFlakes flakes;
+  flakes.Init(1, {});
+  // Large flakes spread over the window; the near area turns to the view.
+  int n = 0;
+  for (FlakeArea& area : flakes.Areas()) {
+    area.flakes.resize(6);
+    for (Flake& f : area.flakes) {
+      f.x = 4 + (n * 23) % 50, f.y = 3 + (n * 37) % 48, f.z = 0;
+      f.size = 7 + n % 5, f.variant = n % 4;
+      ++n;
+    }
+  }
+  const Vec3 view{1, -0.3, 2};  // the near flakes turn by about 26.6 degrees
+  const double a = FlakeFacingAngle(view);
+  const gfx::Vec4f color{1, 1, 1, 1};
+  auto fans = Render([&] {
+    using namespace gfx;
+    View();
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    for (const FlakeArea& area : flakes.Areas()) {
+      for (const Flake& f : area.flakes) {
+        const Quadrant q = ParticleQuadrant(f.variant);
+        const float s = static_cast<float>(f.size);
+        glPushMatrix();
+        glTranslated(f.x, f.y, f.z);
+        if (area.shape.rotate) glRotated(a, 0, 1, 0);
+        glBegin(GL_TRIANGLE_FAN);
+        glColor4f(1, 1, 1, 1);
+        glTexCoord2f(q.s0, q.tBottom), glVertex3f(0, 0, 0);
+        glTexCoord2f(q.s1, q.tBottom), glVertex3f(s, 0, 0);
+        glTexCoord2f(q.s1, q.tTop), glVertex3f(s, s, 0);
+        glTexCoord2f(q.s0, q.tTop), glVertex3f(0, s, 0);
+        glEnd();
+        glPopMatrix();
+      }
+    }
+  });
+  ASSERT_EQ(draws_, 18);
+  draws_ = 0;
+  gfx::QuadBatch batch;
+  auto batched = Render([&] {
+    View();
+    flakes.AddQuads(batch, texture_, view, color);
+    batch.Flush();
+  });
+  EXPECT_EQ(draws_, 1);
+  EXPECT_LE(Differing(fans, batched), 8) << "more than a few edge pixels differ";
+  // An upright flake of variant 1 (middle area) shows the top-right quadrant: green.
+  const Flake& f = flakes.Areas()[1].flakes[3];
+  ASSERT_EQ(f.variant, 1);
+  const Rgba c =
+      batched.At(static_cast<int>(f.x + f.size / 2), kSize - static_cast<int>(f.y + f.size / 2));
+  EXPECT_GT(c.g, 200);
+  EXPECT_LT(c.r, 60);
+}
+
+TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
+  // One small curtain seen from above: cells on a circle of radius 20 round the centre of
+  // the window, turned to face it; the view looks down the y axis.
+  std::srand(12);
+  SnowCurtain c = MakeCurtain(1, 20, 8, 3, -100, 0, 1);
+  for (CurtainCell& cell : c.cells) {
+    const Vec3 p = CurtainCellPosition({32, 0, -32}, c.radius, cell.angle, cell.height);
+    cell.x = p.x, cell.y = p.y, cell.z = p.z;
+  }
+  auto project = [] {
+    gfx::glRotated(90, 1, 0, 0);  // world -z up the window, y towards the viewer
+  };
+  auto fans = Render([&] {
+    using namespace gfx;
+    View();
+    project();
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    const float h = static_cast<float>(c.cellSize / 2);
+    for (const CurtainCell& cell : c.cells) {
+      glPushMatrix();
+      glTranslated(cell.x, cell.y, cell.z);
+      glRotated(-cell.angle, 0, 1, 0);
+      glBegin(GL_TRIANGLE_FAN);
+      glColor4f(1, 1, 1, 1);
+      glTexCoord2f(0, 1), glVertex3f(-h, -h, 0);
+      glTexCoord2f(1, 1), glVertex3f(h, -h, 0);
+      glTexCoord2f(1, 0), glVertex3f(h, h, 0);
+      glTexCoord2f(0, 0), glVertex3f(-h, h, 0);
+      glEnd();
+      glPopMatrix();
+    }
+  });
+  draws_ = 0;
+  gfx::QuadBatch batch;
+  auto batched = Render([&] {
+    View();
+    project();
+    AddCurtainQuads(batch, c, texture_, {1, 1, 1, 1});
+    batch.Flush();
+  });
+  EXPECT_EQ(draws_, 1);
+  EXPECT_LE(Differing(fans, batched), 8);
+}
+
+}  // namespace
