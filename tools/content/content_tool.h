@@ -30,4 +30,6 @@ void WriteEnvironments(const Tool& tool);
 void WriteCourses(const Tool& tool);
 // The avatars of players/ and the credits list.
 void WritePlayers(const Tool& tool);
+void WriteSounds(const Tool& tool);
+void WriteMusic(const Tool& tool);
 void WriteContactSheet(const Tool& tool, const std::string& path);

@@ -119,11 +119,18 @@ int main(int argc, char** argv) {
   WriteCharacters(tool);
   WriteEnvironments(tool);
   WriteCourses(tool);
+  const auto soundStart = std::chrono::steady_clock::now();
+  WriteSounds(tool);
+  WriteMusic(tool);
+  const double soundSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - soundStart).count();
   WritePlayers(tool);
   if (!sheet.empty()) WriteContactSheet(tool, sheet);
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("glissade-content: %zu pictures written to %s in %.1f s\n", tool.pictures.size(),
               tool.out.c_str(), seconds);
+  std::printf("glissade-content: sounds and music synthesised and encoded in %.1f s\n",
+              soundSeconds);
   return 0;
 }
