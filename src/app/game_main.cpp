@@ -10,6 +10,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "game/game_context.h"
+#include "game/players.h"
 #include "render/font.h"
 #include "render/screen_size.h"
 #include "render/texture.h"
@@ -29,6 +30,8 @@ void RequestQuitWithStatus(int status) {
 
 void SaveUserData() {
   SaveMessageLog(g_settings.user_dir);
+  // Only a players file that was read (or did not exist) is written.
+  if (g_players.fileState != UserFileState::NotTried) SavePlayers();
 }
 
 void GameMain::InitGame() {

@@ -15,18 +15,27 @@ std::optional<InputEvent> InputEventQueue::Pop() {
   return e;
 }
 
-InputEvent KeyEvent(int key, bool released) {
+InputEvent KeyEvent(int key, bool released, bool repeat) {
   InputEvent e;
   e.type = released ? EventKeyReleased : EventKeyPressed;
   e.key = key;
+  e.repeat = repeat ? 1 : 0;
   return e;
 }
 
-InputEvent MouseButtonEvent(bool pressed, int x, int y) {
+InputEvent MouseButtonEvent(bool pressed, int x, int y, int button) {
   InputEvent e;
   e.type = pressed ? EventMouseButtonPressed : EventMouseButtonReleased;
+  e.button = button;
   e.buttonX = x;
   e.buttonY = y;
+  return e;
+}
+
+InputEvent MouseWheelEvent(int steps) {
+  InputEvent e;
+  e.type = EventMouseWheelScrolled;
+  e.wheel = steps;
   return e;
 }
 

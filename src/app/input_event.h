@@ -11,6 +11,7 @@ enum InputEventType : int {
   EventTextEntered = 4,
   EventKeyPressed = 5,
   EventKeyReleased = 6,
+  EventMouseWheelScrolled = 7,
   EventMouseButtonPressed = 8,
   EventMouseButtonReleased = 9,
   EventMouseMoved = 10,
@@ -23,8 +24,10 @@ enum InputEventType : int {
 struct InputEvent {
   int type = EventClosed;
   int key = -1;
+  int repeat = 0;  // 1 for a key press the keyboard repeats while the key is held
   int character = 0;
-  int button = 0;
+  int button = 0;                // 1 left, 2 middle, 3 right
+  int wheel = 0;                 // notches, positive away from the player
   int buttonX = 0, buttonY = 0;  // pixels
   int motionX = 0, motionY = 0;  // pixels, absolute
   int width = 0, height = 0;     // pixels
@@ -48,8 +51,9 @@ class InputEventQueue {
 extern InputEventQueue g_inputQueue;
 
 // Builders for the shell and for tests.
-InputEvent KeyEvent(int key, bool released);
-InputEvent MouseButtonEvent(bool pressed, int x, int y);
+InputEvent KeyEvent(int key, bool released, bool repeat = false);
+InputEvent MouseButtonEvent(bool pressed, int x, int y, int button = 1);
+InputEvent MouseWheelEvent(int steps);
 InputEvent MouseMoveEvent(int x, int y);
 InputEvent TextEvent(int character);
 InputEvent JoystickMoveEvent(int axis, float position);

@@ -1,6 +1,6 @@
 // A screen of the game. Exactly one state is current; the state manager delivers its input
-// and calls OnFrame once per frame. States carry no data of their own: each screen keeps
-// its data in its own module, and a state is identified by the address of its one instance.
+// and calls OnFrame once per frame. A state is identified by the address of its one
+// instance, which owns the screen's data (its widgets, its choices).
 #pragma once
 
 #include "app/game_key.h"
@@ -13,6 +13,8 @@ class State {
   virtual void OnKey(GameKey, bool /*release*/, int /*x*/, int /*y*/) {}
   virtual void OnMouseButton(int /*button*/, bool /*pressed*/, int /*x*/, int /*y*/) {}
   virtual void OnMouseMotion(int /*dx*/, int /*dy*/) {}
+  // The wheel turned by `steps` notches, positive away from the player.
+  virtual void OnMouseWheel(int /*steps*/) {}
   // Menu screens get the stick as arrow keys (past half-way, once per push).
   virtual void OnJoystickAxis(int axis, float value);
   // Menu screens get A as Return, B as Escape and the D-pad as arrow keys.

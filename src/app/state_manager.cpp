@@ -37,7 +37,12 @@ void Deliver(State& state, const InputEvent& e) {
       break;
     case EventKeyPressed:
     case EventKeyReleased:
+      g_stateManager.keyRepeat = e.repeat != 0;
       state.OnKey(e.key, e.type == EventKeyReleased, g_pointerX, g_pointerY);
+      g_stateManager.keyRepeat = false;
+      break;
+    case EventMouseWheelScrolled:
+      state.OnMouseWheel(e.wheel);
       break;
     case EventMouseButtonPressed:
     case EventMouseButtonReleased:

@@ -15,6 +15,8 @@ struct StateManager {
   // Seconds every frame's FrameTime is set to, for scripted runs that must repeat exactly;
   // 0 measures the time step on the clock.
   float fixedFrameTime = 0;
+  // Set while a key event that the keyboard repeats is being delivered.
+  bool keyRepeat = false;
 };
 
 extern StateManager g_stateManager;

@@ -21,28 +21,15 @@ const std::string& LanguageCode(int index);
 // turned into "_"; "C" and "POSIX" count as none (empty).
 std::string SystemLanguage();
 
-// The user interface's texts, English unless a translation is loaded.
-inline constexpr int kTextCount = 111;
-inline constexpr int kTextUnknown = 109;  // "Unknown"
-// Entries the screens name (their English wording in the comment).
+// The user interface's texts, English unless a translation is loaded, named from the one
+// list of texts.def.
 enum TextId : int {
-  kTextLivesFailed = 21,         // "Failed, -1 Kovolive"; +1 .. +3: the other three results
-  kTextRaceAborted = 25,         // "Race aborted"
-  kTextLoading = 29,             // "Loading"
-  kTextPleaseWait = 30,          // "Please wait ..."
-  kTextLoadingResources = 67,    // "Loading resources,"
-  kTextPleaseWaitLower = 68,     // "please wait ..."
-  kTextScore = 84,               // "Score"
-  kTextHerring = 85,             // "Herring"
-  kTextTime = 86,                // "Time"
-  kTextPathLength = 87,          // "Path length"
-  kTextAverageSpeed = 88,        // "Average speed"
-  kTextPosition = 89,            // "Position"
-  kTextInHighscoreList = 90,     // "in highscore list"
-  kTextCoursesFailed = 92,       // "Loading courses failed."
-  kTextEnvironmentsFailed = 94,  // "Loading environments failed."
-  kTextTerrainsFailed = 95,      // "Loading terrains failed."
+#define GLISSADE_TEXT(name, english) name,
+#include "data/texts.def"
+#undef GLISSADE_TEXT
+  kTextCount
 };
+static_assert(kTextCount == 111, "translation files number the 111 texts of the list");
 // Text i, or "" for an index outside the table.
 const std::string& Text(int i);
 // Resets the table to English, then overlays "<code>.lst" of language `index` (not for 0).

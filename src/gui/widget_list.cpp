@@ -151,6 +151,15 @@ void WidgetList::FocusPrevious() {
   MoveFocus(-1);
 }
 
+void WidgetList::ClearFocus() {
+  for (const auto& w : widgets_) {
+    if (!w->focus) continue;
+    w->focus = false;
+    w->FocusChanged();
+  }
+  focused_ = -1;
+}
+
 void WidgetList::SetFocus(TWidget* widget) {
   if (widget == nullptr) {
     focused_ = -1;

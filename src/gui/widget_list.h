@@ -44,7 +44,10 @@ class WidgetList {
   void FocusNext();
   void FocusPrevious();
   void SetFocus(TWidget* widget);
+  // No widget has the focus.
+  void ClearFocus();
   TWidget* Focused() const;
+  TWidget* At(std::size_t i) const { return i < widgets_.size() ? widgets_[i].get() : nullptr; }
   int FocusedIndex() const { return focused_; }
   std::size_t Size() const { return widgets_.size(); }
 

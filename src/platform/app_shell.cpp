@@ -191,7 +191,7 @@ void App::RequestClose() {
   g_inputQueue.Push(InputEvent{});  // EventClosed
 }
 
-void App::HandlePointer(float x, float y, int type) {
+void App::HandlePointer(float x, float y, int type, int button) {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   if (context_ != nullptr) SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -201,7 +201,7 @@ void App::HandlePointer(float x, float y, int type) {
     g_pointerY = p.y;
     g_inputQueue.Push(MouseMoveEvent(p.x, p.y));
   } else {
-    g_inputQueue.Push(MouseButtonEvent(type == EventMouseButtonPressed, p.x, p.y));
+    g_inputQueue.Push(MouseButtonEvent(type == EventMouseButtonPressed, p.x, p.y, button));
   }
 }
 
@@ -242,7 +242,8 @@ void App::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      g_inputQueue.Push(KeyEvent(TranslateKey(e.key.keysym.sym), e.type == SDL_KEYUP));
+      g_inputQueue.Push(
+          KeyEvent(TranslateKey(e.key.keysym.sym), e.type == SDL_KEYUP, e.key.repeat != 0));
       break;
     case SDL_TEXTINPUT:
       for (int c : DecodeUtf8(e.text.text)) g_inputQueue.Push(TextEvent(c));
@@ -255,7 +256,12 @@ void App::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       HandlePointer(
           static_cast<float>(e.button.x), static_cast<float>(e.button.y),
-          e.type == SDL_MOUSEBUTTONDOWN ? EventMouseButtonPressed : EventMouseButtonReleased);
+          e.type == SDL_MOUSEBUTTONDOWN ? EventMouseButtonPressed : EventMouseButtonReleased,
+          e.button.button);
+      break;
+    case SDL_MOUSEWHEEL:
+      g_inputQueue.Push(
+          MouseWheelEvent(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
       break;
     case SDL_CONTROLLERDEVICEADDED:
       OpenFirstController();

@@ -33,7 +33,7 @@ class App {
   void PumpEvents(bool wait);
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_WindowEvent& e);
-  void HandlePointer(float x, float y, int type);
+  void HandlePointer(float x, float y, int type, int button = 0);
   void OpenFirstController();
   void PollGamepad();
   void SizeChanged();

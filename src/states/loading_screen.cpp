@@ -46,7 +46,7 @@ bool CLoading::LoadRace() {
   if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) return false;
   g_context.location = course->environment;
   LoadEnvironment(g_context.location, g_context.light);
-  if (!LoadRaceCharacter(scene_.session, "")) return false;
+  if (!LoadRaceCharacter(scene_.session, g_context.character)) return false;
   PrebakeHudFonts();
   return true;
 }

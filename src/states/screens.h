@@ -1,16 +1,23 @@
-// The game's screens, one global instance each. The race screens share one race; the
-// menus and the cup screens are still minimal: each clears to the menu background, Escape
+// The game's screens, one global instance each. The race screens share one race. The cup
+// and highscore screens are still minimal: each clears to the menu background, Escape
 // goes back to the previous screen (or quits from the first one), and their real content
-// comes with the menus and the cups.
+// comes with the cups.
 #pragma once
 
 #include "app/state.h"
+#include "states/credits_screen.h"
+#include "states/game_config_screen.h"
 #include "states/game_over_screen.h"
+#include "states/help_screen.h"
 #include "states/intro_screen.h"
 #include "states/loading_screen.h"
+#include "states/main_menu_screen.h"
+#include "states/new_player_screen.h"
 #include "states/paused_screen.h"
 #include "states/race_scene.h"
+#include "states/race_select_screen.h"
 #include "states/racing_screen.h"
+#include "states/regist_screen.h"
 #include "states/reset_screen.h"
 #include "states/splash_screen.h"
 
@@ -21,19 +28,9 @@ class BlankScreen : public State {
   void OnKey(GameKey key, bool release, int x, int y) override;
 };
 
-class CRegist : public BlankScreen {};
-class CNewPlayer : public BlankScreen {};
-class CGameTypeSelect : public BlankScreen {
- public:
-  void OnResize() override {}
-};
 class CEventSelect : public BlankScreen {};
 class CEvent : public BlankScreen {};
-class CRaceSelect : public BlankScreen {};
 class CScore : public BlankScreen {};
-class CGameConfig : public BlankScreen {};
-class CCredits : public BlankScreen {};
-class CHelp : public BlankScreen {};
 
 // The race the race screens share.
 extern RaceScene g_raceScene;

@@ -7,7 +7,10 @@
 #include "audio/sound.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "game/characters.h"
+#include "game/players.h"
 #include "game/practice_start.h"
+#include "gui/menu_snow.h"
 #include "render/render_mode.h"
 #include "states/menu_text.h"
 #include "states/screens.h"
@@ -24,7 +27,16 @@ void CSplashScreen::Draw() {
   const unsigned size = MenuFontSize(32);
   const int y = g_screen.height * 60 / 100;
   if (!error_.empty()) {
-    DrawCentredLine(y, error_, size, colors::DarkRed);
+    // One failure a line.
+    int line = y;
+    for (std::size_t from = 0; from < error_.size();) {
+      std::size_t end = error_.find('\n', from);
+      if (end == std::string::npos) end = error_.size();
+      DrawCentredLine(line, std::string_view(error_).substr(from, end - from), size,
+                      colors::DarkRed);
+      line += static_cast<int>(1.6f * size);
+      from = end + 1;
+    }
   } else {
     DrawCentredLine(y, Text(kTextLoadingResources), size, colors::White);
     DrawCentredLine(y + static_cast<int>(1.6f * size), Text(kTextPleaseWaitLower), size,
@@ -33,8 +45,25 @@ void CSplashScreen::Draw() {
   DrawCentredPicture(0, 60, g_screen.scale * 0.5f);
 }
 
+void CSplashScreen::Fail(const std::string& text) {
+  if (!error_.empty()) error_ += '\n';
+  error_ += text;
+}
+
+// In this order: the menu snow, the characters, the world's catalogues (object types,
+// terrains, locations, courses), then the avatars and the players. Without locations or
+// courses the avatars and players are not read; without avatars the players are not.
 void CSplashScreen::LoadCatalogues() {
-  for (const std::string& failure : LoadCatalogue().FailureTexts()) error_ += failure;
+  g_menuSnow.Init(g_screen.width);
+  if (!LoadCharacters()) Fail(Text(kTextLoadingCharactersFailed));
+  const CatalogueStatus world = LoadCatalogue();
+  for (const std::string& failure : world.FailureTexts()) Fail(failure);
+  if (!world.environments || !world.courses) return;
+  if (!LoadAvatars()) {
+    Fail(Text(kTextLoadingAvatarsFailed));
+    return;
+  }
+  LoadPlayers();
 }
 
 // A course that cannot be found ends the game with an error, as a course that cannot be

@@ -1,6 +1,6 @@
 // The splash screen: loads the catalogues while "Loading resources" shows, then hands over
 // to the player selection, or straight to the race the command line asked for. A failed
-// catalogue keeps the screen up with the reasons in dark red.
+// catalogue keeps the screen up with the reasons in dark red, one a line.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@ class CSplashScreen : public State {
  private:
   void Draw();
   void LoadCatalogues();
+  void Fail(const std::string& text);
   void StartCommandLineRace();
 
   bool loaded_ = false;

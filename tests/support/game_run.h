@@ -35,10 +35,11 @@ class GameData {
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("data"));
     for (const char* part :
-         {"char", "env", "fonts", "objects", "terrains", "textures", "translations"}) {
+         {"char", "env", "fonts", "objects", "players", "terrains", "textures", "translations"}) {
       fs::create_directory_symlink(fs::path(GLISSADE_DATA_DIR) / part,
                                    dir.File("data/" + std::string(part)));
     }
+    fs::create_symlink(fs::path(GLISSADE_DATA_DIR) / "credits.lst", dir.File("data/credits.lst"));
     dir.Write("data/courses/groups.lst", "*[dir]default\n");
     dir.Write("user/options.txt", "");
   }

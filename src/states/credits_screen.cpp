@@ -1,0 +1,84 @@
+#include "states/credits_screen.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/message_log.h"
+#include "data/settings.h"
+#include "data/sp_list.h"
+#include "gui/menu_style.h"
+#include "render/font.h"
+#include "states/screens.h"
+
+std::vector<CCreditLine> LoadCreditList() {
+  std::vector<CCreditLine> lines;
+  CSPList list;
+  if (!list.Load(g_settings.data_dir, "credits.lst")) {
+    LogMessage("could not load credits list");
+    return lines;
+  }
+  int offset = 0;
+  for (const std::string& line : list) {
+    CCreditLine c;
+    c.text = SPGetString(line, "text", "");
+    c.size = SPGetFloat(line, "size", 1.0f);
+    c.highlight = SPGetInt(line, "col", 0) != 0;
+    offset += static_cast<int>(SPGetFloat(line, "offs", 0) * 1.2f * g_screen.scale);
+    c.offset = offset;
+    lines.push_back(c);
+  }
+  return lines;
+}
+
+unsigned CreditSize(const CCreditLine& line) {
+  const float size =
+      (static_cast<int>(line.size) * 4 + 8) * g_fonts.fontScaleFactor * g_screen.scale;
+  return size < 1 ? 0 : static_cast<unsigned>(size) + 1;
+}
+
+void CCredits::OnEnter() {
+  lines_ = LoadCreditList();
+  PlayMusic(g_settings.credits_music);
+  scroll_ = 0;
+  moving_ = true;
+}
+
+void CCredits::DrawCreditsText(float dt) {
+  const float top = 165 * g_screen.scale;
+  const float H = static_cast<float>(g_screen.height);
+  if (moving_) scroll_ += dt * 30;
+  float lowest = 0;
+  for (const CCreditLine& line : lines_) {
+    const float y = (H - top) - scroll_ + static_cast<float>(line.offset);
+    lowest = std::max(lowest, y);
+    const unsigned size = CreditSize(line);
+    if (size == 0 || y < top - 10 * g_screen.scale || y > H - 64 * g_screen.scale) continue;
+    DrawCentredLine(static_cast<int>(y), line.text, size,
+                    line.highlight ? colors::HighlightYellow : colors::White);
+  }
+  // Once the lowest line has passed the top margin the credits start again.
+  if (!lines_.empty() && lowest < top) scroll_ = 0;
+}
+
+void CCredits::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  DrawMenuBackground(g_screen.scale);
+  DrawCreditsText(dt);
+  if (g_settings.ice_cursor) DrawCursor();
+}
+
+void CCredits::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Letter('M')) {
+    moving_ = !moving_;
+  } else if (k == key::Letter('U')) {
+    g_settings.menu_snow = !g_settings.menu_snow;
+  } else if (g_stateManager.previous != nullptr) {
+    RequestState(*g_stateManager.previous);
+  }
+}
+
+void CCredits::OnMouseButton(int, bool pressed, int, int) {
+  if (pressed && g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
+}

@@ -1,0 +1,78 @@
+#include "states/main_menu_screen.h"
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/game_context.h"
+#include "gui/menu_style.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "states/screens.h"
+
+void CGameTypeSelect::OnEnter() {
+  widgets_.Reset();  // the focus on the first button
+  Layout();
+  PlayMusic(g_settings.menu_music);
+}
+
+void CGameTypeSelect::Layout() {
+  const int focused = widgets_.FocusedIndex();
+  widgets_.Reset();
+  const unsigned size = MenuFontSize(32);
+  g_fonts.currentSize = size;
+  const int step = static_cast<int>(size * 1.4);
+  const int top = g_screen.height * 40 / 100;
+  constexpr TextId kTexts[7] = {kTextEnterAnEvent,  kTextPractice, kTextConfiguration,
+                                kTextHighscoreList, kTextHelp,     kTextCredits,
+                                kTextQuit};
+  for (int i = 0; i < 7; ++i) {
+    buttons_[static_cast<std::size_t>(i)] =
+        widgets_.CreateTextButton(Text(kTexts[i]), -1, top + i * step, size);
+  }
+  RestoreFocus(focused);
+}
+
+void CGameTypeSelect::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  // The title logo at twice the size the other menus show it.
+  DrawCentredPicture(4, 5, g_screen.scale);
+  DrawMenuFrame();
+  widgets_.Draw();
+}
+
+// Cups and highscores have no screens yet: their buttons do nothing.
+void CGameTypeSelect::Activate(const TWidget* button) {
+  if (button == buttons_[1]) {
+    g_context.game_type = 0;
+    RequestState(g_raceSelect);
+  } else if (button == buttons_[2]) {
+    RequestState(g_gameConfig);
+  } else if (button == buttons_[4]) {
+    RequestState(g_help);
+  } else if (button == buttons_[5]) {
+    RequestState(g_credits);
+  } else if (button == buttons_[6]) {
+    RequestQuit();
+  }
+}
+
+void CGameTypeSelect::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Letter('U')) {
+    g_settings.menu_snow = !g_settings.menu_snow;
+  } else if (k == key::Letter('W')) {
+    FreeMusic();
+  } else if (k == key::Escape) {
+    RequestQuit();
+  } else if (k == key::Return) {
+    Activate(widgets_.Focused());
+  } else {
+    widgets_.Key(k, false);
+  }
+}
+
+void CGameTypeSelect::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (!pressed || button > 1) return;
+  Activate(widgets_.Click(x, y));
+}

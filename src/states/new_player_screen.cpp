@@ -1,0 +1,116 @@
+#include "states/new_player_screen.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/players.h"
+#include "gui/menu_style.h"
+#include "render/texture.h"
+#include "states/screens.h"
+
+void CNewPlayer::OnEnter() {
+  PlayMusic(g_settings.menu_music);
+  avatar_ = 0;
+  name_.clear();
+  message_.clear();
+  widgets_.Reset();
+  avatarChooser_ = nullptr;
+  Layout();
+}
+
+void CNewPlayer::Layout() {
+  int cursor = 0;
+  const bool again = avatarChooser_ != nullptr;
+  if (again) {
+    avatar_ = avatarChooser_->Value();
+    name_ = field_->Value();
+    cursor = static_cast<int>(field_->Cursor());
+  }
+  const int focused = widgets_.FocusedIndex();
+  widgets_.Reset();
+  const float scale = g_screen.scale;
+  const int W = g_screen.width, H = g_screen.height;
+  const int w = static_cast<int>(400 * scale), h = static_cast<int>(50 * scale);
+  const int boxTop = H * 38 / 100;
+  const int left = (W - std::min(W, w)) / 2, right = W - left;
+  previewLeft_ = left + 80;
+  previewTop_ = H * 52 / 100;
+  previewSize_ = static_cast<int>(75 * scale);
+  const int avatars = static_cast<int>(g_players.avatars.size());
+  avatarChooser_ = widgets_.CreateUpDown(previewSize_ + left + 88, previewTop_, 0, avatars - 1,
+                                         avatar_, previewSize_ - 34, false);
+  const unsigned size = MenuFontSize(28);
+  back_ = widgets_.CreateTextButton(Text(kTextBack), left + 50, H * 70 / 100, size);
+  const std::string go = Text(kTextContinue);
+  continue_ = widgets_.CreateTextButton(go, right - LineWidth(go, size) - 50, H * 70 / 100, size);
+  field_ = widgets_.CreateTextField(name_, left, boxTop, w, h);
+  field_->SetCursor(static_cast<std::size_t>(cursor));
+  if (again) RestoreFocus(focused);
+}
+
+void CNewPlayer::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  field_->Blink(dt);
+  DrawMenuBackground(g_screen.scale);
+  const int H = g_screen.height;
+  DrawCentredLine(H * 30 / 100, Text(kTextNewPlayerTitle), MenuFontSize(24), colors::White);
+  const int a = avatarChooser_->Value();
+  if (a >= 0 && a < static_cast<int>(g_players.avatars.size())) {
+    DrawFramedTexture(g_players.avatars[static_cast<std::size_t>(a)]->texture.get(), previewLeft_,
+                      previewTop_, previewSize_, previewSize_, 2,
+                      avatarChooser_->focus ? colors::HighlightYellow : colors::White);
+  }
+  if (!message_.empty()) {
+    DrawCentredLine(H * 62 / 100, message_, MenuFontSize(20), colors::LightRed);
+  }
+  widgets_.Draw();
+}
+
+// The player gets the chosen avatar, or none when there are no avatars.
+void CNewPlayer::CreateNewPlayer() {
+  const int a = avatarChooser_->Value();
+  const bool haveAvatar = a >= 0 && a < static_cast<int>(g_players.avatars.size());
+  const std::string avatar = haveAvatar ? g_players.avatars[static_cast<std::size_t>(a)]->file : "";
+  switch (CreatePlayer(field_->Value(), avatar)) {
+    case NameCheck::Ok:
+      RequestState(g_regist);
+      break;
+    case NameCheck::Empty:
+      message_ = "Please enter a name.";
+      break;
+    case NameCheck::Taken:
+      message_ = "There is already a player of that name.";
+      break;
+  }
+}
+
+void CNewPlayer::Activate(const TWidget* widget) {
+  if (widget == back_) {
+    RequestState(g_regist);
+  } else if (widget == continue_) {
+    CreateNewPlayer();
+  }
+}
+
+void CNewPlayer::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Escape) {
+    RequestState(g_regist);
+  } else if (k == key::Return) {
+    if (widgets_.Focused() == back_) {
+      RequestState(g_regist);
+    } else {
+      CreateNewPlayer();
+    }
+  } else {
+    widgets_.Key(k, false);
+  }
+}
+
+void CNewPlayer::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (!pressed || button > 1) return;
+  Activate(widgets_.Click(x, y));
+}

@@ -1,0 +1,125 @@
+#include "states/regist_screen.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/characters.h"
+#include "game/game_context.h"
+#include "game/players.h"
+#include "gui/menu_style.h"
+#include "render/font.h"
+#include "render/texture.h"
+#include "states/screens.h"
+
+void CRegist::OnEnter() {
+  PlayMusic(g_settings.menu_music);
+  player_ = g_context.player_index;
+  character_ = 0;
+  for (std::size_t i = 0; i < g_characters.size(); ++i) {
+    if (g_characters[i].dir == g_context.character) character_ = static_cast<int>(i);
+  }
+  widgets_.Reset();
+  playerChooser_ = characterChooser_ = nullptr;
+  Layout();
+}
+
+void CRegist::Layout() {
+  if (playerChooser_ != nullptr) {
+    player_ = playerChooser_->Value();
+    character_ = characterChooser_->Value();
+  }
+  const bool again = playerChooser_ != nullptr;
+  const int focused = widgets_.FocusedIndex();
+  widgets_.Reset();
+  const float scale = g_screen.scale;
+  Geometry& q = geometry_;
+  q.w = static_cast<int>(280 * scale);
+  const int h = static_cast<int>(50 * scale);
+  q.g = static_cast<int>(70 * scale);
+  q.s = static_cast<int>(128 * scale);
+  const int W = g_screen.width, H = g_screen.height;
+  q.left = (W - std::min(W, 2 * q.g + 2 * q.w)) / 2;
+  q.right = W - q.left;
+  const int top = H * 30 / 100;
+  const int players = static_cast<int>(g_players.players.size());
+  const int characters = static_cast<int>(g_characters.size());
+  playerChooser_ = widgets_.CreateUpDown(q.left + q.w + 8, top, 0, players - 1, player_, 2, false);
+  characterChooser_ = widgets_.CreateUpDown(q.left + 2 * q.w + q.g + 8, top, 0, characters - 1,
+                                            character_, 2, false);
+  const unsigned big = MenuFontSize(28);
+  enter_ = widgets_.CreateTextButton(Text(kTextEnter), -1, H * 62 / 100, big);
+  registerNew_ = widgets_.CreateTextButton(Text(kTextRegisterANewPlayer), -1, H * 70 / 100, big);
+  const unsigned small = MenuFontSize(20);
+  widgets_.CreateLabel(Text(kTextSelectYourPlayerName), q.left, H * 24 / 100, colors::White, small);
+  widgets_.CreateLabel(Text(kTextSelectACharacter), q.left + q.g + q.w, H * 24 / 100, colors::White,
+                       small);
+  const unsigned medium = MenuFontSize(24);
+  playerName_ = widgets_.CreateFramedText(q.left, top, q.w, h, "", medium, false);
+  characterName_ = widgets_.CreateFramedText(q.left + q.g + q.w, top, q.w, h, "", medium, false);
+  if (again) RestoreFocus(focused);
+}
+
+void CRegist::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  DrawMenuBackground(g_screen.scale);
+  const Geometry& q = geometry_;
+  const int y = g_screen.height * 40 / 100;
+  const int p = playerChooser_->Value(), c = characterChooser_->Value();
+  if (p >= 0 && p < static_cast<int>(g_players.players.size())) {
+    const CPlayerEntry& player = g_players.players[static_cast<std::size_t>(p)];
+    playerName_->SetText(player.name);
+    const CAvatarEntry* avatar = FindAvatar(player.avatar);
+    DrawFramedTexture(avatar != nullptr ? avatar->texture.get() : nullptr, q.left + 60, y, q.s, q.s,
+                      3, colors::White);
+  }
+  playerName_->FollowFocus(playerChooser_->focus);
+  if (c >= 0 && c < static_cast<int>(g_characters.size())) {
+    const CCharacterEntry& character = g_characters[static_cast<std::size_t>(c)];
+    characterName_->SetText(character.name);
+    if (character.preview != nullptr) {
+      DrawFramedTexture(character.preview.get(), q.right - q.s - 60 - q.g, y, q.s, q.s, 3,
+                        colors::White);
+    }
+  }
+  characterName_->FollowFocus(characterChooser_->focus);
+  widgets_.Draw();
+}
+
+void CRegist::QuitRegistration() {
+  g_context.player = playerChooser_->Value();
+  const int c = characterChooser_->Value();
+  if (c >= 0 && c < static_cast<int>(g_characters.size())) {
+    g_context.character = g_characters[static_cast<std::size_t>(c)].dir;
+  }
+  g_context.player_index = g_context.player;
+  ReleaseCharacterPreviews();
+  RequestState(g_gameTypeSelect);
+}
+
+void CRegist::Activate(const TWidget* widget) {
+  if (widget == registerNew_) {
+    g_context.player_index = playerChooser_->Value();
+    RequestState(g_newPlayer);
+  } else if (widget == enter_) {
+    QuitRegistration();
+  }
+}
+
+void CRegist::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Escape) {
+    RequestQuit();
+  } else if (k == key::Return) {
+    Activate(widgets_.Focused() == registerNew_ ? registerNew_ : enter_);
+  } else {
+    widgets_.Key(k, false);
+  }
+}
+
+void CRegist::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (!pressed || button > 1) return;
+  Activate(widgets_.Click(x, y));
+}

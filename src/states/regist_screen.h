@@ -1,0 +1,31 @@
+// The player selection (CRegist): choose a player and a character, or go and register a
+// new player.
+#pragma once
+
+#include "states/menu_state.h"
+
+class CRegist : public MenuState {
+ public:
+  void OnEnter() override;
+  void OnFrame(float timeStep) override;
+  void OnKey(GameKey key, bool release, int x, int y) override;
+  void OnMouseButton(int button, bool pressed, int x, int y) override;
+
+ protected:
+  void Layout() override;
+
+ private:
+  void Activate(const TWidget* widget);
+  void QuitRegistration();
+
+  struct Geometry {
+    int w = 0, g = 0, s = 0, left = 0, right = 0;
+  } geometry_;
+  int player_ = 0, character_ = 0;  // the chooser values, kept across a new layout
+  TUpDown* playerChooser_ = nullptr;
+  TUpDown* characterChooser_ = nullptr;
+  TTextButton* enter_ = nullptr;
+  TTextButton* registerNew_ = nullptr;
+  TFramedText* playerName_ = nullptr;
+  TFramedText* characterName_ = nullptr;
+};

@@ -1,0 +1,234 @@
+// The menus of the real game, driven by scripts through the whole input chain: the player
+// selection, registering a player, the main menu, practice, configuration, help and
+// credits, and the way out of each.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "app/state_manager.h"
+#include "data/settings.h"
+#include "states/screens.h"
+#include "support/game_run.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A script from (frame, line) pairs; "key K" is a press and its release a frame later.
+std::string Script(const std::vector<std::pair<int, std::string>>& steps) {
+  std::string s = "0 move 5 5\n";
+  for (const auto& [frame, what] : steps) {
+    if (what.rfind("key ", 0) == 0) {
+      s += std::to_string(frame) + " press " + what.substr(4) + "\n";
+      s += std::to_string(frame + 1) + " release " + what.substr(4) + "\n";
+    } else {
+      s += std::to_string(frame) + " " + what + "\n";
+    }
+  }
+  return s;
+}
+
+// Frames the game ran before it quit (from the frame statistics line).
+long FramesRun(const GameRunResult& r) {
+  const auto at = r.output.find("frame-stats: frames ");
+  if (at == std::string::npos) return -1;
+  return std::atol(r.output.c_str() + at + 20);
+}
+
+class MenuRun : public ::testing::Test {
+ protected:
+  MenuRun() { game.AddSprint("sprint"); }
+  GameRunResult Run(const std::string& script, long frames = 400) {
+    return game.Run(script,
+                    "--fixed-dt 0.02 --seed 5 --width 320 --height 180 --frame-stats "
+                    "--frames " +
+                        std::to_string(frames) + " --race-log " + game.dir.File("race.csv"));
+  }
+  std::string Players() const { return game.dir.Read("user/players"); }
+  GameData game;
+};
+
+// Every screen is left with Escape (or any key) until the main menu quits: the run ends on
+// the frame after the last Escape, long before its frame limit.
+TEST_F(MenuRun, EveryScreenCanBeLeftUpToQuitting) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> steps;
+    long frames;
+  };
+  const Case cases[] = {
+      {"player selection", {{4, "key Escape"}}, 5},
+      {"main menu", {{4, "key Return"}, {8, "key Escape"}}, 9},
+      {"practice",
+       {{4, "key Return"},
+        {8, "key Down"},
+        {10, "key Return"},
+        {14, "key Escape"},
+        {18, "key Escape"}},
+       19},
+      {"configuration",
+       {{4, "key Return"},
+        {8, "key Down"},
+        {10, "key Down"},
+        {12, "key Return"},
+        {16, "key Escape"},
+        {20, "key Escape"}},
+       21},
+      {"help",
+       {{4, "key Return"},
+        {8, "key Tab"},
+        {9, "key Tab"},
+        {10, "key Tab"},
+        {11, "key Tab"},
+        {12, "key Return"},
+        {16, "key H"},
+        {20, "key Escape"}},
+       21},
+      {"credits",
+       {{4, "key Return"},
+        {8, "key Up"},
+        {10, "key Up"},
+        {12, "key Return"},
+        {16, "click 10 10"},
+        {20, "key Escape"}},
+       21},
+      {"new player",
+       {{4, "key Tab"},
+        {5, "key Tab"},
+        {6, "key Tab"},
+        {8, "key Return"},
+        {12, "key Escape"},
+        {16, "key Escape"}},
+       17},
+  };
+  for (const Case& c : cases) {
+    GameRunResult r = Run(Script(c.steps));
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+    EXPECT_EQ(FramesRun(r), c.frames) << c.name << "\n" << r.output;
+  }
+}
+
+// Player selection, main menu, practice, a race aborted at once, and back.
+TEST_F(MenuRun, FromTheSplashThroughPracticeToARaceAndBack) {
+  GameRunResult r = Run(Script({{4, "key Down"},  // the second player, Bunny
+                                {6, "key Return"},
+                                {10, "key Down"},  // main menu: Practice
+                                {12, "key Return"},
+                                {16, "key Return"},  // practice: race
+                                {22, "key Space"},   // skip the intro
+                                {40, "key Escape"},  // abort the race
+                                {44, "key Return"},  // race over: back to practice
+                                {48, "key Escape"},
+                                {52, "key Escape"}}));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 53) << r.output;
+  EXPECT_NE(game.dir.Read("race.csv").find('\n'), std::string::npos) << "a race was run";
+  EXPECT_EQ(Players(),
+            "*[name]Racer[avatar]avatar01.png[unlocked][active]0\n"
+            "*[name]Bunny[avatar]avatar02.png[unlocked][active]1\n");
+}
+
+TEST_F(MenuRun, RegisteringAPlayerSavesItAtOnce) {
+  GameRunResult r = Run(Script(
+      {{4, "key Tab"},         {5, "key Tab"},    {6, "key Tab"},   // "Register a new player"
+       {8, "key Return"},      {12, "key Down"},                    // the second avatar
+       {14, "key Return"},                                          // an empty name is refused
+       {16, "key Tab"},        {17, "key Tab"},   {18, "key Tab"},  // the name field
+       {20, "text   Ann[x]#"}, {22, "key Left"},  {24, "text \xC5\x82"}, {26, "key Return"},
+       {30, "key Tab"},        {31, "key Tab"},   {32, "key Tab"},       {34, "key Return"},
+       {36, "key Tab"},        {37, "key Tab"},   {38, "key Tab"},       {40, "text  Ann\xC5\x82x"},
+       {42, "key Return"},  // the same name again: refused
+       {44, "key Escape"},     {48, "key Escape"}}));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 49) << r.output;
+  EXPECT_EQ(Players(),
+            "*[name]Racer[avatar]avatar01.png[unlocked][active]1\n"
+            "*[name]Bunny[avatar]avatar02.png[unlocked][active]0\n"
+            "*[name]Ann\xC5\x82x[avatar]avatar02.png[unlocked][active]0\n");
+}
+
+// The options file a run of this game writes when only these lines differ from the
+// defaults.
+std::vector<std::string> OptionLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
+  // The options an empty options file gives, as the game writes them.
+  TempDir defaults;
+  g_settings.options_file = defaults.Write("options.txt", "");
+  ReadOptions();
+  ASSERT_TRUE(WriteOptions());
+  const auto base = OptionLines(defaults.Read("options.txt"));
+  auto configure = [&](const std::vector<std::pair<int, std::string>>& keys) {
+    std::vector<std::pair<int, std::string>> steps = {
+        {4, "key Return"}, {8, "key Down"}, {10, "key Down"}, {12, "key Return"}};
+    steps.insert(steps.end(), keys.begin(), keys.end());
+    steps.push_back({60, "key Escape"});
+    return Run(Script(steps));
+  };
+  // Ok without a change writes nothing: the empty options file stays empty.
+  auto r = configure({{20, "key Tab"},
+                      {21, "key Tab"},
+                      {22, "key Tab"},
+                      {23, "key Tab"},
+                      {24, "key Tab"},
+                      {26, "key Return"}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(game.dir.Read("user/options.txt"), "");
+  // Music up three steps (Up raises it), the language one down, then Ok.
+  r = configure({{20, "key Up"},
+                 {22, "key Up"},
+                 {24, "key Up"},
+                 {26, "key Tab"},
+                 {27, "key Tab"},
+                 {28, "key Down"},
+                 {30, "key Tab"},
+                 {31, "key Tab"},
+                 {32, "key Tab"},
+                 {34, "key Return"}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 61) << r.output;
+  const auto written = OptionLines(game.dir.Read("user/options.txt"));
+  ASSERT_EQ(written.size(), base.size());
+  std::vector<std::string> changed;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    if (written[i] != base[i]) changed.push_back(written[i]);
+  }
+  const std::vector<std::string> expected = {"  [language] de_DE", "  [music_volume] 23"};
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(changed, expected);
+}
+
+TEST_F(MenuRun, APlayersFileThatCannotBeReadIsLeftAlone) {
+  std::filesystem::create_directories(game.dir.File("user/players/inside"));
+  GameRunResult r = Run(Script({{4, "key Return"}, {8, "key Escape"}}));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(game.dir.File("user/players/inside")));
+  EXPECT_NE(r.output.find("not saving players"), std::string::npos) << r.output;
+  EXPECT_NE(game.dir.Read("user/messages").find("could not load players list"), std::string::npos);
+}
+
+// Holding Escape on the main menu repeats the key: only the first press counts.
+TEST(MenuKeys, HeldReturnAndEscapeActOnce) {
+  g_screen = CScreen{320, 180, 0.78f};
+  g_stateManager = StateManager{};
+  g_gameTypeSelect.OnEnter();
+  g_stateManager.keyRepeat = true;
+  for (GameKey k : {key::Escape, key::Return, key::Letter('U')}) {
+    const bool snow = g_settings.menu_snow;
+    g_gameTypeSelect.OnKey(k, false, 0, 0);
+    EXPECT_FALSE(g_stateManager.quitRequested);
+    EXPECT_EQ(g_stateManager.next, nullptr);
+    EXPECT_EQ(g_settings.menu_snow, snow);
+  }
+  g_stateManager.keyRepeat = false;
+  g_gameTypeSelect.OnKey(key::Escape, false, 0, 0);
+  EXPECT_TRUE(g_stateManager.quitRequested);
+}
+
+}  // namespace
