@@ -197,7 +197,6 @@ bool GenerateItems(CourseWorld& w, const CourseLoadSettings& settings) {
   }
   w.trees.clear();
   w.items.clear();
-  CSPList records;
   for (int z = 0; z < w.ny; ++z) {
     int row = height - 1 - z;  // the picture is turned upside down
     for (int x = 0; x < w.nx; ++x) {
@@ -207,15 +206,8 @@ bool GenerateItems(CourseWorld& w, const CourseLoadSettings& settings) {
       if (type < 0 || type >= static_cast<int>(objectTypes.size())) continue;
       ObjectSize size = SizeForType(type, settings);
       Place(w, type, x, z, size.height, size.diam);
-      std::string line = "*[name]" + objectTypes[type].name;
-      SPSetInt(line, "x", x);
-      SPSetInt(line, "z", z);
-      SPSetFloat(line, "height", static_cast<float>(size.height));
-      SPSetFloat(line, "diam", static_cast<float>(size.diam));
-      records.Add(line);
     }
   }
-  records.Save(w.folder, "items.lst");
   return true;
 }
 

@@ -48,7 +48,8 @@ bool LoadObjectTypes();
 bool LoadItems(CourseWorld& course);
 // Every item back to its type's starting state: collected herring can be taken again.
 void ResetItems(CourseWorld& course);
-// Places objects from "trees.png" and writes "items.lst" for them.
+// Places objects from "trees.png". They live in memory with the loaded course: the data
+// folder is never written.
 bool GenerateItems(CourseWorld& course, const CourseLoadSettings& settings);
 // The object type a "trees.png" pixel stands for, or -1.
 int ClassifyTreePixel(int r, int g, int b);

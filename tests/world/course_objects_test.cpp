@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "data/message_log.h"
 #include "support/course_fixture.h"
@@ -51,7 +52,7 @@ TEST(TreePixels, RandomSizesStayInTheirRanges) {
   }
 }
 
-TEST_F(ObjectsTest, GeneratedObjectsAreWrittenAndReadBackAlike) {
+TEST_F(ObjectsTest, GeneratedObjectsStayInMemoryAndLeaveTheDataFolderAlone) {
   // Image column/row (from the top) -> type: a tree, a herring, a random pine.
   fx_.AddCourse(
       "woods", 5, 5, kDim, [](int, int) { return Grey(127); }, nullptr,
@@ -74,19 +75,16 @@ TEST_F(ObjectsTest, GeneratedObjectsAreWrittenAndReadBackAlike) {
   EXPECT_EQ(g_course.items[0].active, 1);
   EXPECT_DOUBLE_EQ(g_course.items[0].pos.x, 5);
 
-  auto trees = g_course.trees;  // loading sorts trees by type; generating keeps image order
-  std::stable_sort(trees.begin(), trees.end(), [](auto& a, auto& b) { return a.type < b.type; });
+  // The data folder is left as it was; racing the same course again keeps the objects.
+  EXPECT_FALSE(std::filesystem::exists(fx_.data.File("courses/default/woods/items.lst")));
+  const auto trees = g_course.trees;
   const auto items = g_course.items;
-  g_course = CourseWorld{};
-  ASSERT_TRUE(Load("woods"));  // now from the written items.lst
-  ASSERT_EQ(g_course.trees.size(), 2u);
-  for (std::size_t i = 0; i < 2; ++i) {
-    const TreeEntry& a = trees[i];
-    const TreeEntry& b = g_course.trees[i];
-    EXPECT_EQ(b.pos, a.pos);
-    EXPECT_EQ(b.type, a.type);
-    EXPECT_NEAR(b.height, a.height, 0.05 + 1e-6);
-    EXPECT_NEAR(b.diam, a.diam, 0.05 + 1e-6);
+  ASSERT_TRUE(Load("woods"));
+  ASSERT_EQ(g_course.trees.size(), trees.size());
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    EXPECT_EQ(g_course.trees[i].pos, trees[i].pos);
+    EXPECT_EQ(g_course.trees[i].height, trees[i].height);
+    EXPECT_EQ(g_course.trees[i].diam, trees[i].diam);
   }
   EXPECT_EQ(g_course.items[0].pos, items[0].pos);
 }
