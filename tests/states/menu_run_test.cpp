@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -232,3 +233,41 @@ TEST(MenuKeys, HeldReturnAndEscapeActOnce) {
 }
 
 }  // namespace
+
+// A data folder that fails to load keeps the splash screen up with the reasons, one a
+// line; the user's files are not touched when the game is left from there.
+TEST(SplashRun, FailedCataloguesLeaveTheUserFilesAlone) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* replaced;  // the data folder's part replaced by an empty folder
+    const char* message;
+  };
+  for (const Case& c : {Case{"env", "could not load environment.lst"},
+                        Case{"players", "could not load avators.lst"},
+                        Case{"char", "could not load characters.lst"}}) {
+    GameData game;
+    game.AddSprint("sprint");
+    fs::remove(game.dir.File(std::string("data/") + c.replaced));
+    fs::create_directory(game.dir.File(std::string("data/") + c.replaced));
+    const std::string players = "*[name]Keep[avatar]avatar04.png[unlocked] a b[active]1\n";
+    game.dir.Write("user/players", players);
+    GameRunResult r = game.Run("3 press Escape\n",
+                               "--fixed-dt 0.02 --width 320 --height 180 "
+                               "--screenshot 2:" +
+                                   game.dir.File("splash.png"));
+    EXPECT_EQ(r.status, 0) << c.replaced << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.replaced << "\n" << r.output;
+    EXPECT_EQ(game.dir.Read("user/players"), players) << c.replaced;
+    // The reasons show in dark red (204, 0, 0) somewhere on the screen.
+    Screenshot shot;
+    ASSERT_TRUE(shot.Load(game.dir.File("splash.png")));
+    int red = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const Rgba p = shot.At(x, y);
+        red += p.r > 150 && p.g < 60 && p.b < 60;
+      }
+    }
+    EXPECT_GT(red, 10) << c.replaced;
+  }
+}
