@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "alloc_count.h"
 #include "app/state_manager.h"
 #include "data/files.h"
 #include "data/message_log.h"
 #include "platform/app_shell.h"
 #include "render/allocator_tuning.h"
+#include "render/graphics.h"
 #include "states/screens.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
   }
 
   App app(options, g_splashScreen, launchNs);
+  app.CountAllocationsWith(HeapAllocationCount);
+  gfx::SetDriverWorkHook(PauseAllocationCount);
   app.PlayScript(std::move(script.lines));
   return app.Run();
 }

@@ -4,14 +4,18 @@ InputEventQueue g_inputQueue;
 
 void InputEventQueue::Push(const InputEvent& event) {
   std::lock_guard lock(mutex_);
+  if (events_.capacity() == 0) events_.reserve(256);
   events_.push_back(event);
 }
 
 std::optional<InputEvent> InputEventQueue::Pop() {
   std::lock_guard lock(mutex_);
-  if (events_.empty()) return std::nullopt;
-  InputEvent e = events_.front();
-  events_.pop_front();
+  if (head_ == events_.size()) return std::nullopt;
+  InputEvent e = events_[head_++];
+  if (head_ == events_.size()) {
+    events_.clear();
+    head_ = 0;
+  }
   return e;
 }
 

@@ -1,9 +1,9 @@
 // Input events as the platform shell queues them for the next frame.
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 enum InputEventType : int {
   EventClosed = 0,
@@ -45,7 +45,10 @@ class InputEventQueue {
 
  private:
   std::mutex mutex_;
-  std::deque<InputEvent> events_;
+  // Events from `head_` on are waiting; emptied, the vector keeps its room, so that input
+  // costs no allocation once the queue has held its most.
+  std::vector<InputEvent> events_;
+  std::size_t head_ = 0;
 };
 
 extern InputEventQueue g_inputQueue;

@@ -102,6 +102,10 @@ double GaugeFraction(double kmh);
 // every 36 degrees from 225 down to the end angle 225 - 180 * fraction, then the end
 // point itself unless the last point is on it.
 std::vector<std::array<double, 2>> GaugeSectorFan(double fraction);
+// The same fan into a fixed array (the centre, six points at most on the circle, the end
+// point); returns the number of points.
+using GaugeFanPoints = std::array<std::array<double, 2>, 8>;
+int GaugeSectorPoints(double fraction, GaugeFanPoints& fan);
 // Share of the course passed, 0..1; 0 when the course has no length.
 double CourseProgress(double positionZ, double playLength);
 // The wind arrow's colour: blue fading in up to speed 50, turning red towards 100.

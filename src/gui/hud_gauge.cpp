@@ -78,7 +78,7 @@ double GaugeFraction(double kmh) {
   return 1;
 }
 
-std::vector<std::array<double, 2>> GaugeSectorFan(double fraction) {
+int GaugeSectorPoints(double fraction, GaugeFanPoints& fan) {
   if (!(fraction > 0)) fraction = 0;  // also catches NaN, which would never end the loop
   fraction = std::min(fraction, 1.0);
   auto point = [](double degrees) {
@@ -86,20 +86,29 @@ std::vector<std::array<double, 2>> GaugeSectorFan(double fraction) {
     return std::array<double, 2>{kSectorX + kSectorRadius * std::cos(a),
                                  kSectorY + kSectorRadius * std::sin(a)};
   };
-  std::vector<std::array<double, 2>> fan{{kSectorX, kSectorY}};
+  int count = 0;
+  fan[count++] = {kSectorX, kSectorY};
   const double end = 225 - 180 * fraction;
   double last = 225;
   for (int i = 0; 225 - 36.0 * i >= end; ++i) {
     last = 225 - 36.0 * i;
-    fan.push_back(point(last));
+    fan[count++] = point(last);
   }
-  if (last - end > EPS) fan.push_back(point(end));
-  return fan;
+  if (last - end > EPS) fan[count++] = point(end);
+  return count;
 }
 
+std::vector<std::array<double, 2>> GaugeSectorFan(double fraction) {
+  GaugeFanPoints fan;
+  return {fan.begin(), fan.begin() + GaugeSectorPoints(fraction, fan)};
+}
+
+// Drawn every frame: the points stay on the stack.
 void DrawGaugeSector(double fraction) {
+  GaugeFanPoints fan;
+  const int count = GaugeSectorPoints(fraction, fan);
   glBegin(GL_TRIANGLE_FAN);
-  for (const auto& p : GaugeSectorFan(fraction)) glVertex3d(p[0], p[1], 0);
+  for (int i = 0; i < count; ++i) glVertex3d(fan[i][0], fan[i][1], 0);
   glEnd();
 }
 

@@ -299,13 +299,31 @@ void App::RunFrame() {
   if (options_.frames >= 0 && framesRun_ >= options_.frames) RequestQuit();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
+  const State* shownBefore = g_stateManager.current;
   main_->Frame({w, h});
   TakeScreenshots(w, h);
   ++framesRun_;
   SDL_GL_SwapWindow(window_);
   limiter_.AfterPresent(options_.fixedDt > 0 ? 0 : g_settings.framerate);
   stats_.FrameEnded(SteadyClockNanoseconds());
+  CountFrameAllocations(shownBefore);
   if (g_program.finished) windowClosed_ = true;
+}
+
+// Everything allocated since the frame before counts for this one: its events, its script
+// lines, its drawing and its presentation, the driver's work included. The frame that quits
+// saves the user data and is left out; so is a frame that meets a drawing state for the
+// first time, whose shader variant is built (and compiled by the driver) then.
+void App::CountFrameAllocations(const State* shownBefore) {
+  if (allocationCounter_ == nullptr) return;
+  const std::uint64_t count = allocationCounter_();
+  const std::uint64_t made = count - allocationsBefore_;
+  allocationsBefore_ = count;
+  const long programs = gfx::ShaderProgramsBuilt();
+  const bool buildingShaders = programs != programsBefore_;
+  programsBefore_ = programs;
+  if (g_stateManager.current != shownBefore) allocations_.ScreenChanged();
+  if (!g_stateManager.quitRequested) allocations_.FrameEnded(made, FrameTime, buildingShaders);
 }
 
 void App::TakeScreenshots(int width, int height) {
@@ -335,7 +353,12 @@ int App::Finish() {
                  shot.frame, framesRun_);
     if (g_program.exitStatus == 0) g_program.exitStatus = 1;
   }
-  if (options_.frameStats) std::printf("%s\n", FrameStats::Format(stats_.Summarise()).c_str());
+  if (options_.frameStats) {
+    std::printf("%s\n", FrameStats::Format(stats_.Summarise()).c_str());
+    if (allocationCounter_ != nullptr) {
+      std::printf("%s\n", FrameAllocations::Format(allocations_.Summarise()).c_str());
+    }
+  }
   std::fflush(stdout);
   return g_program.exitStatus;
 }

@@ -20,6 +20,10 @@ class App {
   // `launchNs`: when the process started, on the steady clock (for `--frame-stats`).
   App(const LaunchOptions& options, State& firstState, std::int64_t launchNs);
   ~App();
+  // The program's count of heap allocations so far, read at the end of every frame for
+  // `--frame-stats`; without one, no allocations are reported.
+  using AllocationCounter = std::uint64_t (*)();
+  void CountAllocationsWith(AllocationCounter counter) { allocationCounter_ = counter; }
   // Input played in as the frames come, instead of a real gamepad's.
   void PlayScript(std::vector<ScriptLine> lines);
   // Runs until the game finishes or the window is closed; returns the exit status.
@@ -41,6 +45,7 @@ class App {
   void PlayScriptedInput(bool framesRunning);
   void RunFrame();
   void TakeScreenshots(int width, int height);
+  void CountFrameAllocations(const State* shownBefore);
   int Finish();
 
   LaunchOptions options_;
@@ -53,6 +58,10 @@ class App {
   GamepadReading scriptedPad_;  // what a script has pressed and pushed so far
   FrameLimiter limiter_;
   FrameStats stats_;
+  FrameAllocations allocations_;
+  AllocationCounter allocationCounter_ = nullptr;
+  std::uint64_t allocationsBefore_ = 0;  // the count at the end of the frame before
+  long programsBefore_ = 0;              // shader variants built by then
   bool windowClosed_ = false;
   bool windowVisible_ = true;
   bool closing_ = false;  // the quit path runs frames until the user data is saved

@@ -61,3 +61,27 @@ std::string FrameStats::Format(const FrameStatsSummary& s) {
                 s.frames, s.firstFrameMs, s.medianMs, s.p90Ms, s.p99Ms, s.maxMs);
   return line;
 }
+
+void FrameAllocations::ScreenChanged() {
+  screenSeconds_ = 0;
+  steady_ = {};
+}
+
+void FrameAllocations::FrameEnded(std::uint64_t allocations, double timeStep, bool warmingUp) {
+  const bool steady = screenSeconds_ >= 1.0 && !warmingUp;
+  screenSeconds_ += timeStep;
+  if (!steady) return;
+  ++steady_.steadyFrames;
+  if (allocations == 0) return;
+  ++steady_.framesWithAllocations;
+  steady_.maxPerFrame = std::max(steady_.maxPerFrame, static_cast<long>(allocations));
+}
+
+std::string FrameAllocations::Format(const FrameAllocationSummary& s) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "frame-allocations: steady_frames %ld frames_with_allocations %ld "
+                "max_per_frame %ld",
+                s.steadyFrames, s.framesWithAllocations, s.maxPerFrame);
+  return line;
+}

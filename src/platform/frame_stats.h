@@ -31,3 +31,30 @@ class FrameStats {
   std::vector<std::int64_t> ends_;       // nanoseconds, one per frame
   std::vector<std::int64_t> durations_;  // nanoseconds, one per frame
 };
+
+struct FrameAllocationSummary {
+  long steadyFrames = 0;
+  long framesWithAllocations = 0;
+  long maxPerFrame = 0;
+};
+
+// Heap allocations per frame on the screen the run ends on (the racing screen, in a run
+// that races until it quits). Its first second of frame time is left out: a screen warms
+// its buffers up as it starts. Counted in frame time rather than on the wall clock, so that
+// a run with a fixed time step counts the same frames every time.
+class FrameAllocations {
+ public:
+  // A new screen is current from the frame just run on: the frames before are forgotten.
+  void ScreenChanged();
+  // `allocations`: made since the end of the frame before; `timeStep`: the frame's time
+  // step in seconds; `warmingUp`: the frame did first-time work (building a shader) and is
+  // not judged, though its time counts.
+  void FrameEnded(std::uint64_t allocations, double timeStep, bool warmingUp = false);
+  FrameAllocationSummary Summarise() const { return steady_; }
+  // "frame-allocations: steady_frames N frames_with_allocations K max_per_frame M"
+  static std::string Format(const FrameAllocationSummary& s);
+
+ private:
+  double screenSeconds_ = 0;  // frame time the current screen has run before this frame
+  FrameAllocationSummary steady_;
+};

@@ -258,6 +258,11 @@ InputScript LoadInputScript(const std::string& path) {
 
 std::vector<SDL_Event> ScriptEvents(const ScriptLine& line) {
   std::vector<SDL_Event> out;
+  AppendScriptEvents(line, out);
+  return out;
+}
+
+void AppendScriptEvents(const ScriptLine& line, std::vector<SDL_Event>& out) {
   switch (line.action) {
     case ScriptAction::Press:
     case ScriptAction::Release:
@@ -280,7 +285,6 @@ std::vector<SDL_Event> ScriptEvents(const ScriptLine& line) {
       out.push_back(WindowOrQuitEvent(line.action));
       break;
   }
-  return out;
 }
 
 void ApplyToGamepad(const ScriptLine& line, GamepadReading& reading) {
@@ -300,5 +304,7 @@ void ScriptPlayer::PlayNext(const EventSink& sink, GamepadReading& pad) {
   if (!Pending()) return;
   const ScriptLine& line = lines_[next_++];
   ApplyToGamepad(line, pad);
-  for (const SDL_Event& e : ScriptEvents(line)) sink(e);
+  events_.clear();
+  AppendScriptEvents(line, events_);
+  for (const SDL_Event& e : events_) sink(e);
 }

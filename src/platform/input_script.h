@@ -60,6 +60,8 @@ InputScript LoadInputScript(const std::string& path);
 
 // The SDL events a line stands for, in order (none for gamepad lines).
 std::vector<SDL_Event> ScriptEvents(const ScriptLine& line);
+// The same events added to `out`.
+void AppendScriptEvents(const ScriptLine& line, std::vector<SDL_Event>& out);
 // What a gamepad line changes in the reading the gamepad poller polls.
 void ApplyToGamepad(const ScriptLine& line, GamepadReading& reading);
 
@@ -69,7 +71,9 @@ class ScriptPlayer {
   using EventSink = std::function<void(const SDL_Event&)>;
 
   ScriptPlayer() = default;
-  explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {}
+  explicit ScriptPlayer(std::vector<ScriptLine> lines) : lines_(std::move(lines)) {
+    events_.reserve(64);
+  }
 
   bool Loaded() const { return !lines_.empty(); }
   bool Pending() const { return next_ < lines_.size(); }
@@ -82,4 +86,5 @@ class ScriptPlayer {
  private:
   std::vector<ScriptLine> lines_;
   std::size_t next_ = 0;
+  std::vector<SDL_Event> events_;  // one line's events, kept so that playing allocates nothing
 };

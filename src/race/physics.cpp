@@ -109,13 +109,13 @@ Vec3 NetForce(RaceSession& race, const Vec3& p, const Vec3& v) {
   const double speed = v.Length();
   b.dragDirection = speed > 0 ? v * (-1 / speed) : Vec3{};
 
-  std::vector<double> weights;
-  GetTerrainWeights(p.x, p.z, weights);
+  const TerrainShares shares = GetTerrainShares(p.x, p.z);
   b.friction = b.compressionDepth = 0;
   const auto& types = TerrainTypes();
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    b.friction += weights[i] * types[i].friction;
-    b.compressionDepth += weights[i] * types[i].depth;
+  for (int k = 0; k < shares.count; ++k) {
+    const TerrainType& t = types[static_cast<std::size_t>(shares.type[k])];
+    b.friction += shares.weight[k] * t.friction;
+    b.compressionDepth += shares.weight[k] * t.depth;
   }
 
   const Vec3 n = GetSurfaceNormal(p.x, p.z);

@@ -24,6 +24,7 @@ struct Backend {
   UploadSet sets[2];
   int next = 0;  // the set the next frame fills
   bool robust = false;
+  long programsBuilt = 0;  // since the program started, over every context
 };
 Backend g;
 
@@ -45,6 +46,7 @@ GLuint Compile(GLenum type, const char* prelude, const char* source) {
 }
 
 GLuint BuildProgram(int variant) {
+  ++g.programsBuilt;
   std::string prelude = ShaderPrelude(variant);
   GLuint vs = Compile(GL_VERTEX_SHADER, prelude.c_str(), kVertexShader);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude.c_str(), kPixelShader);
@@ -254,6 +256,10 @@ void Submit(const FrameData& frame) {
   set.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   g.next ^= 1;
   glFlush();
+}
+
+long ProgramsBuilt() {
+  return g.programsBuilt;
 }
 
 void WaitIdle() {

@@ -58,6 +58,7 @@ void Shutdown();
 void WaitForFrameBeforeLast();
 void Submit(const FrameData& frame);
 void WaitIdle();
+long ProgramsBuilt();
 bool ResetDetected();
 
 // Creates an RGBA8 texture with one level; 0 on failure.

@@ -124,6 +124,14 @@ void EndFrame();
 // Draws of the current (or last) frame dropped because its vertex area (16 MiB) or its
 // constant slots (4096) were full. The first drop after InitGraphics is logged.
 int DroppedDraws();
+// Shader variants built so far: each is built the first time a draw needs it, and the
+// driver compiles it then (a frame that does so is a warm-up frame, not a steady one).
+long ShaderProgramsBuilt();
+// Called with true before the recorded frame goes to the driver and with false after it:
+// the driver compiles its own code for a drawing state it meets for the first time, work
+// the game's own accounting (heap allocations per frame) leaves out.
+using DriverWorkHook = void (*)(bool started);
+void SetDriverWorkHook(DriverWorkHook hook);
 // Waits until the GPU has finished everything submitted.
 void WaitForGpuIdle();
 // True when the GL context reports that it was reset (the device-lost path).

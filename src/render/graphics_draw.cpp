@@ -17,6 +17,9 @@ std::vector<Vertex>& Scratch() {
 
 std::vector<Vertex>& Fetched() {
   static std::vector<Vertex> v;
+  // Room for the largest terrain pass of a race from the start, so that no race frame
+  // grows it.
+  if (v.capacity() == 0) v.reserve(1 << 15);
   v.clear();
   return v;
 }

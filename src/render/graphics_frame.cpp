@@ -28,7 +28,8 @@ struct TextureEntry {
 };
 
 struct Frame {
-  bool ready = false;  // InitGraphics succeeded: the command stream exists
+  bool ready = false;                   // InitGraphics succeeded: the command stream exists
+  DriverWorkHook driverWork = nullptr;  // around each submission; kept over restarts
   bool submittedAny = false;
   FrameTarget target;
   std::size_t vertexOffset = 0;    // logical, bytes
@@ -232,10 +233,20 @@ void EndFrame() {
     frame.commands = &f.commands;
     frame.targetWidth = f.target.width;
     frame.targetHeight = f.target.height;
+    if (f.driverWork != nullptr) f.driverWork(true);
     backend::Submit(frame);
+    if (f.driverWork != nullptr) f.driverWork(false);
     f.submittedAny = true;
   }
   g_graphics.inFrame = false;
+}
+
+void SetDriverWorkHook(DriverWorkHook hook) {
+  f.driverWork = hook;
+}
+
+long ShaderProgramsBuilt() {
+  return backend::ProgramsBuilt();
 }
 
 int DroppedDraws() {

@@ -129,6 +129,15 @@ TriangleHit FindTriangle(double x, double z);
 double GetElevation(double x, double z);
 Vec3 GetSurfaceNormal(double x, double z);
 void GetTerrainWeights(double x, double z, std::vector<double>& weights);
+// The same weights without a table over every type: the types of the three corners there,
+// each once and in ascending order, with their summed weights (GetTerrainWeights' nonzero
+// entries, bit for bit). None when no course or no terrain types are loaded.
+struct TerrainShares {
+  int count = 0;
+  int type[3] = {0, 0, 0};
+  double weight[3] = {0, 0, 0};
+};
+TerrainShares GetTerrainShares(double x, double z);
 int GetTerrainAt(double x, double z, double threshold);
 Plane GetSurfacePlane(double x, double z);
 // Bounds of the terrain between the start and `d` metres down the course.

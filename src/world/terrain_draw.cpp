@@ -14,6 +14,8 @@ namespace {
 
 std::vector<TerrainTriangle> triangles;
 std::vector<std::uint32_t> indices;  // one pass; grows once to the largest pass
+std::vector<TerrainTriangle> mixed;  // triangles with three different types at the corners
+std::vector<int> textured;           // the types with a texture, in type order
 int lastCount = 0;
 
 int TypeAt(std::uint32_t index) {
@@ -53,8 +55,8 @@ void TypePass(int type, bool blended) {
 
 // Triangles whose corners carry three different types: black underneath, then each type
 // added with its own corners' weight.
-void ThreeTypePasses(const std::vector<int>& textured) {
-  std::vector<TerrainTriangle> mixed;
+void ThreeTypePasses() {
+  mixed.clear();
   for (const auto& t : triangles) {
     int a = TypeAt(t.v[0]), b = TypeAt(t.v[1]), c = TypeAt(t.v[2]);
     if (a != b && b != c && a != c) mixed.push_back(t);
@@ -105,7 +107,8 @@ void DrawTerrain(const Vec3& camera) {
   w.tree.Update(camera);
   w.tree.CollectTriangles(triangles);
   lastCount = static_cast<int>(triangles.size());
-  indices.reserve(triangles.size() * 3);
+  // The first race frame makes room for far more than the meshes of a race need.
+  indices.reserve(std::max<std::size_t>(triangles.size() * 3, 1 << 15));
 
   const RenderVertex* base = w.renderVertices.data();
   glVertexPointer(3, GL_FLOAT, sizeof(RenderVertex), &base->x);
@@ -115,13 +118,13 @@ void DrawTerrain(const Vec3& camera) {
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   const bool blended = g_settings.detail_level >= 2;
-  std::vector<int> textured;
+  textured.clear();
   for (int type = 0; type < static_cast<int>(TerrainTypes().size()); ++type) {
     if (!TerrainTypes()[static_cast<std::size_t>(type)].textureObject) continue;
     textured.push_back(type);
     TypePass(type, blended);
   }
-  if (blended) ThreeTypePasses(textured);
+  if (blended) ThreeTypePasses();
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);

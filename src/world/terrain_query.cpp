@@ -98,11 +98,30 @@ void GetTerrainWeights(double x, double z, std::vector<double>& weights) {
   for (int i = 0; i < 3; ++i) weights[g_course.grid[t.corner[i]].terrain] += t.weight[i];
 }
 
+TerrainShares GetTerrainShares(double x, double z) {
+  TerrainShares s;
+  if (TerrainTypes().empty() || g_course.grid.empty()) return s;
+  TriangleHit t = FindTriangle(x, z);
+  for (int i = 0; i < 3; ++i) {
+    const int type = g_course.grid[t.corner[i]].terrain;
+    int k = 0;
+    while (k < s.count && s.type[k] != type) ++k;
+    if (k == s.count) s.type[s.count++] = type;
+    s.weight[k] += t.weight[i];  // corner order, as the table sums them
+  }
+  for (int k = 1; k < s.count; ++k) {  // ascending types, as the table holds them
+    for (int j = k; j > 0 && s.type[j - 1] > s.type[j]; --j) {
+      std::swap(s.type[j - 1], s.type[j]);
+      std::swap(s.weight[j - 1], s.weight[j]);
+    }
+  }
+  return s;
+}
+
 int GetTerrainAt(double x, double z, double threshold) {
-  std::vector<double> weights;
-  GetTerrainWeights(x, z, weights);
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    if (weights[i] > threshold) return static_cast<int>(i);
+  const TerrainShares s = GetTerrainShares(x, z);
+  for (int k = 0; k < s.count; ++k) {
+    if (s.weight[k] > threshold) return s.type[k];
   }
   return -1;
 }

@@ -4,8 +4,8 @@
 #include "world/terrain_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
 
 #include "world/course.h"
 #include "world/frustum.h"
@@ -89,6 +89,9 @@ void TerrainTree::Init(int nx, int ny, double sx, double sz, const Vec3& camera,
   NodeCorners rc;
   rc.level = rootLevel_;
   root_ = std::make_unique<QuadNode>(rc);
+  // More squares than ever come and go near the camera, made before the race starts.
+  spare_.reserve(4096);
+  while (spare_.size() < 2048) spare_.push_back(std::make_unique<QuadNode>(NodeCorners{}));
   AddHeights(RootCorners());
   ResetTree(*root_);
   if (root_->dirty) RecomputeErrors(RootCorners());
@@ -134,7 +137,7 @@ void TerrainTree::ResetTree(QuadNode& n) {
   for (auto& child : n.children) {
     if (!child) continue;
     ResetTree(*child);
-    if (!child->isStatic) child.reset();
+    if (!child->isStatic) Recycle(child);
   }
   n.enabled = 0;
   n.subEnabled[0] = n.subEnabled[1] = 0;
@@ -143,17 +146,16 @@ void TerrainTree::ResetTree(QuadNode& n) {
 
 float TerrainTree::TerrainMix(const NodeCorners& cd) const {
   const int s = 2 << cd.level;
-  std::map<int, int> counts;
+  std::array<int, 256> counts{};  // per terrain type: a grid point's type is one byte
   int total = 0;
   for (int z = cd.z; z <= cd.z + s && z < ny_; ++z) {
     for (int x = cd.x; x <= cd.x + s && x < nx_; ++x) {
-      ++counts[Terrain(x, z)];
+      ++counts[static_cast<std::size_t>(Terrain(x, z))];
       ++total;
     }
   }
   if (total == 0) return 0;
-  int most = 0;
-  for (const auto& [type, count] : counts) most = std::max(most, count);
+  const int most = *std::max_element(counts.begin(), counts.end());
   const int types = static_cast<int>(TerrainTypes().size());
   float j = 0.1f * s * s * (1 - static_cast<float>(most) / total);
   return types > 1 ? j * types / (types - 1) : j;
@@ -311,8 +313,23 @@ void TerrainTree::EnableChild(int index, const NodeCorners& cd) {
   if (!n.children[index]) {
     NodeCorners q;
     SetupCorners(q, cd, index);
-    n.children[index] = std::make_unique<QuadNode>(q);
+    n.children[index] = NewNode(q);
   }
+}
+
+std::unique_ptr<QuadNode> TerrainTree::NewNode(const NodeCorners& q) {
+  if (spare_.empty()) return std::make_unique<QuadNode>(q);
+  std::unique_ptr<QuadNode> node = std::move(spare_.back());
+  spare_.pop_back();
+  *node = QuadNode(q);
+  return node;
+}
+
+void TerrainTree::Recycle(std::unique_ptr<QuadNode>& node) {
+  for (auto& child : node->children) {
+    if (child) Recycle(child);
+  }
+  spare_.push_back(std::move(node));
 }
 
 void TerrainTree::NotifyChildDisable(const NodeCorners& cd, int index) {
@@ -322,7 +339,7 @@ void TerrainTree::NotifyChildDisable(const NodeCorners& cd, int index) {
   if (s != nullptr) --s->subEnabled[1];
   s = (index == 1 || index == 2) ? Neighbour(2, cd) : &n;
   if (s != nullptr) --s->subEnabled[0];
-  if (!n.children[index]->isStatic) n.children[index].reset();
+  if (!n.children[index]->isStatic) Recycle(n.children[index]);
 }
 
 bool TerrainTree::VertexTest(double gx, double y, double gz, float error, bool boundary) const {

@@ -47,7 +47,10 @@ class TerrainTree {
  public:
   // sx, sz: world size of a grid cell (sz is negative: the course runs down -z).
   void Init(int nx, int ny, double sx, double sz, const Vec3& camera, int detail);
-  void Release() { root_.reset(); }
+  void Release() {
+    root_.reset();
+    spare_.clear();
+  }
   bool Ready() const { return root_ != nullptr; }
   // Enables and disables vertices and squares for the camera, skipping what lies outside
   // the view frustum when `cull` is set.
@@ -76,6 +79,10 @@ class TerrainTree {
   QuadNode* EnableDescendant(QuadNode& node, int count, const int path[], const NodeCorners& cd);
   void EnableChild(int index, const NodeCorners& cd);
   void NotifyChildDisable(const NodeCorners& cd, int index);
+  // Squares enabled near the camera come and go every frame: a disabled one (with its
+  // children) is kept for the next one enabled instead of going back to the heap.
+  std::unique_ptr<QuadNode> NewNode(const NodeCorners& q);
+  void Recycle(std::unique_ptr<QuadNode>& node);
 
   bool VertexTest(double gx, double y, double gz, float error, bool boundary) const;
   bool BoxTest(int x, int z, int size, float minY, float maxY, float error) const;
@@ -84,6 +91,7 @@ class TerrainTree {
   int Classify(const NodeCorners& cd, const QuadNode& node) const;  // a FrustumClip
 
   std::unique_ptr<QuadNode> root_;
+  std::vector<std::unique_ptr<QuadNode>> spare_;  // disabled squares, ready for reuse
   int nx_ = 0, ny_ = 0, rootLevel_ = 0;
   double sx_ = 1, sz_ = -1;
   float detail_ = 85;

@@ -43,4 +43,24 @@ TEST(FrameStats, ARunShorterThanASecondCountsEveryFrame) {
             "max_ms 0.00");
 }
 
+// Only the last screen's frames after its first second of frame time are judged; a
+// shader-building frame passes its time on without being judged.
+TEST(FrameAllocations, JudgesTheLastScreenAfterItsFirstSecond) {
+  FrameAllocations a;
+  for (int i = 0; i < 100; ++i) a.FrameEnded(7, 0.02);  // an earlier screen
+  a.ScreenChanged();
+  for (int i = 0; i < 50; ++i) a.FrameEnded(i == 20 ? 500 : 0, 0.02);  // its first second
+  a.FrameEnded(300, 0.02, true);
+  a.FrameEnded(0, 0.02);
+  a.FrameEnded(3, 0.02);
+  a.FrameEnded(0, 0.02);
+  a.FrameEnded(9, 0.02);
+  FrameAllocationSummary s = a.Summarise();
+  EXPECT_EQ(s.steadyFrames, 4);
+  EXPECT_EQ(s.framesWithAllocations, 2);
+  EXPECT_EQ(s.maxPerFrame, 9);
+  EXPECT_EQ(FrameAllocations::Format(s),
+            "frame-allocations: steady_frames 4 frames_with_allocations 2 max_per_frame 9");
+}
+
 }  // namespace
