@@ -10,6 +10,8 @@
 
 #include "app/state_manager.h"
 #include "data/settings.h"
+#include "game/game_context.h"
+#include "game/players.h"
 #include "states/screens.h"
 #include "support/game_run.h"
 #include "support/temp_dir.h"
@@ -270,4 +272,47 @@ TEST(SplashRun, FailedCataloguesLeaveTheUserFilesAlone) {
     }
     EXPECT_GT(red, 10) << c.replaced;
   }
+}
+
+// A new window size lays the screen out again and keeps what the player chose there.
+class MenuResize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_screen = CScreen{1280, 720, 0.78f};
+    g_stateManager = StateManager{};
+    g_settings.options_file = dir.File("options.txt");
+  }
+  void Press(State& s, GameKey k) {
+    s.OnKey(k, false, 0, 0);
+    s.OnKey(k, true, 0, 0);
+  }
+  void Resize(State& s, int w, int h) {
+    g_screen = CScreen{w, h, h >= 768 ? h / 768.0f : 0.78f};
+    s.OnResize();
+  }
+  TempDir dir;
+};
+
+TEST_F(MenuResize, ThePlayerSelectionKeepsTheChosenPlayer) {
+  g_players.players = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
+  g_context.player_index = 2;
+  g_context.player = -1;
+  g_regist.OnEnter();
+  Press(g_regist, key::Up);  // the player chooser has the focus: C to B
+  Resize(g_regist, 1920, 1080);
+  Resize(g_regist, 640, 480);
+  Press(g_regist, key::Return);
+  EXPECT_EQ(g_context.player, 1);
+  EXPECT_EQ(g_stateManager.next, &g_gameTypeSelect);
+}
+
+TEST_F(MenuResize, TheConfigurationKeepsItsValuesAndFocus) {
+  g_settings.music_volume = 20;
+  g_gameConfig.OnEnter();
+  Press(g_gameConfig, key::Up);                               // music 21
+  for (int i = 0; i < 5; ++i) Press(g_gameConfig, key::Tab);  // on Ok
+  Resize(g_gameConfig, 1024, 768);
+  Press(g_gameConfig, key::Return);
+  EXPECT_EQ(g_settings.music_volume, 21);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("options.txt")));
 }
