@@ -144,6 +144,12 @@ void DestroyVoice(Voice& voice) {
   voice = {};
 }
 
+double VoiceSeconds(const Voice& voice) {
+  ALfloat seconds = 0;
+  if (voice) alGetSourcef(voice.source, AL_SEC_OFFSET, &seconds);
+  return seconds;
+}
+
 float VoiceGain(const Voice& voice) {
   ALfloat gain = 0;
   if (voice) alGetSourcef(voice.source, AL_GAIN, &gain);

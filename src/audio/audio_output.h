@@ -42,6 +42,8 @@ void StopVoice(const Voice& voice);
 // Volume 0..100 (clamped), applied at once.
 void SetVoiceVolume(const Voice& voice, float volume);
 void DestroyVoice(Voice& voice);
+// Seconds played into the buffer (0 when stopped).
+double VoiceSeconds(const Voice& voice);
 // The source's gain 0..1 and loop flag as OpenAL holds them.
 float VoiceGain(const Voice& voice);
 bool VoiceLooping(const Voice& voice);

@@ -292,6 +292,11 @@ bool MusicPlaying() {
   return index >= 0 && VoicePlaying(Tables().pieces[static_cast<std::size_t>(index)].voice);
 }
 
+double CurrentMusicPosition() {
+  const int index = CurrentMusicIndex();
+  return index < 0 ? 0.0 : VoiceSeconds(Tables().pieces[static_cast<std::size_t>(index)].voice);
+}
+
 void StopMusic() {
   SoundTables& t = Tables();
   if (InTable(t.pieces, t.current)) StopVoice(t.pieces[static_cast<std::size_t>(t.current)].voice);

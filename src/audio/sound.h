@@ -73,6 +73,8 @@ int CurrentMusicIndex();
 std::string CurrentMusic();
 float CurrentMusicGain();
 bool MusicPlaying();
+// Seconds into the current piece (0 when none plays): a restarted piece starts again at 0.
+double CurrentMusicPosition();
 // Stops the current piece and forgets it, so that the next PlayMusic starts afresh.
 void StopMusic();
 // Stops the music and empties the pieces and the themes.

@@ -34,8 +34,8 @@ class GameData {
   GameData() {
     namespace fs = std::filesystem;
     fs::create_directories(dir.File("data"));
-    for (const char* part :
-         {"char", "env", "fonts", "objects", "players", "terrains", "textures", "translations"}) {
+    for (const char* part : {"char", "env", "fonts", "music", "objects", "players", "sounds",
+                             "terrains", "textures", "translations"}) {
       fs::create_directory_symlink(fs::path(GLISSADE_DATA_DIR) / part,
                                    dir.File("data/" + std::string(part)));
     }
