@@ -132,6 +132,22 @@ TEST_F(MenuRun, FromTheSplashThroughPracticeToARaceAndBack) {
             "*[name]Bunny[avatar]avatar02.png[unlocked][active]1\n");
 }
 
+// At 1280 x 720 (menu scale 0.78, font size 31) the main menu's buttons stand 43 pixels
+// apart from y = 288. A click acts on the button under the pointer only: one beside every
+// button does nothing, even with "Quit" holding the focus.
+TEST_F(MenuRun, ThePointerAndThePadChooseToo) {
+  GameRunResult r = game.Run(Script({{4, "key pad:a"},         // Enter
+                                     {6, "key pad:dpup"},      // the focus on Quit
+                                     {8, "click 900 100"},     // nothing
+                                     {10, "click 640 350"},    // Practice
+                                     {14, "key pad:b"},        // back to the main menu
+                                     {18, "click 640 560"}}),  // Quit
+                             "--fixed-dt 0.02 --width 1280 --height 720 --frame-stats "
+                             "--frames 100");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 19) << r.output;
+}
+
 TEST_F(MenuRun, RegisteringAPlayerSavesItAtOnce) {
   GameRunResult r = Run(Script(
       {{4, "key Tab"},         {5, "key Tab"},    {6, "key Tab"},   // "Register a new player"
