@@ -1,6 +1,8 @@
 #include "audio/sound.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +91,47 @@ void LoadThemes() {
                         ThemePiece(line, "wonrace", "wonrace_1"),
                         ThemePiece(line, "lostrace", "lostrace_1")});
   }
+}
+
+// A piece of "music.lst" on its way into the table.
+struct PieceFile {
+  std::string name, path;
+  PcmBuffer pcm;
+  bool decoded = false;
+};
+
+void Decode(PieceFile& f) {
+  std::string bytes;
+  f.decoded = ReadSoundFile(f.path, bytes) && DecodeOgg(bytes, f.pcm);
+}
+
+// Decoding is most of the game's startup, so the pieces are decoded on every core at once.
+// The workers touch nothing but their own pieces and are joined before this returns.
+void DecodeAll(std::vector<PieceFile>& files) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&files, &next] {
+    for (std::size_t i = next++; i < files.size(); i = next++) Decode(files[i]);
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> helpers;
+  for (unsigned k = 1; k < workers && k < files.size(); ++k) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
+bool AddPiece(PieceFile& f) {
+  if (!f.decoded) {
+    LogMessage("could not load music ", f.path);
+    return false;
+  }
+  CMusicPiece piece;
+  piece.name = f.name;
+  piece.pcm = std::move(f.pcm);
+  if (EnsureAudioEngine()) EnsureVoice(piece.voice, piece.pcm);
+  SoundTables& t = Tables();
+  t.pieceIndex[f.name] = static_cast<int>(t.pieces.size());
+  t.pieces.push_back(std::move(piece));
+  return true;
 }
 
 }  // namespace
@@ -187,26 +230,23 @@ void LoadMusicList() {
     LogMessage("could not load music.lst");
     return;
   }
+  std::vector<PieceFile> files;
   for (const std::string& line : list) {
-    LoadMusic(SPGetString(line, "name", ""),
-              JoinPath(g_settings.music_dir, SPGetString(line, "file", "")));
+    PieceFile& f = files.emplace_back();
+    f.name = SPGetString(line, "name", "");
+    f.path = JoinPath(g_settings.music_dir, SPGetString(line, "file", ""));
   }
+  DecodeAll(files);
+  for (PieceFile& f : files) AddPiece(f);
   LoadThemes();
 }
 
 bool LoadMusic(const std::string& name, const std::string& path) {
-  CMusicPiece piece;
-  std::string bytes;
-  if (!ReadSoundFile(path, bytes) || !DecodeOgg(bytes, piece.pcm)) {
-    LogMessage("could not load music ", path);
-    return false;
-  }
-  piece.name = name;
-  if (EnsureAudioEngine()) EnsureVoice(piece.voice, piece.pcm);
-  SoundTables& t = Tables();
-  t.pieceIndex[name] = static_cast<int>(t.pieces.size());
-  t.pieces.push_back(std::move(piece));
-  return true;
+  PieceFile file;
+  file.name = name;
+  file.path = path;
+  Decode(file);
+  return AddPiece(file);
 }
 
 int GetMusicIndex(const std::string& name) {
