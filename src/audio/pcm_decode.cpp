@@ -1,5 +1,6 @@
 #include "audio/pcm_decode.h"
 
+#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -59,6 +60,11 @@ bool ReadAllSamples(OggVorbis_File& vf, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 bool ReadSoundFile(const std::string& path, std::string& bytes) {
+  // Asked first, so that a pipe is never opened (it would wait for a writer) and a huge
+  // file is never read.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size < 1 || static_cast<std::uint64_t>(st.st_size) > kMaxSoundFileBytes) return false;
   if (!ReadWholeFile(path, bytes)) return false;
   return !bytes.empty() && bytes.size() <= kMaxSoundFileBytes;
 }

@@ -2,6 +2,7 @@
 #include "audio/pcm_decode.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -159,6 +160,10 @@ TEST(ReadSoundFile, TakesRegularNonEmptyFilesOnly) {
   EXPECT_FALSE(ReadSoundFile(dir.Write("empty.wav", ""), bytes));
   EXPECT_FALSE(ReadSoundFile(dir.Path(), bytes)) << "a list line without [file] names the folder";
   EXPECT_FALSE(ReadSoundFile(dir.File("missing.wav"), bytes));
+  ASSERT_EQ(mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
+  EXPECT_FALSE(ReadSoundFile(dir.File("pipe.wav"), bytes)) << "a pipe is never waited on";
+  std::filesystem::resize_file(dir.Write("huge.wav", "x"), kMaxSoundFileBytes + 1);
+  EXPECT_FALSE(ReadSoundFile(dir.File("huge.wav"), bytes));
 }
 
 }  // namespace
