@@ -1,5 +1,6 @@
 // The widgets that hold a value: icon buttons, arrows and the up-down chooser.
 #include <algorithm>
+#include <cstdlib>
 
 #include "data/settings.h"
 #include "gui/menu_style.h"
@@ -59,7 +60,7 @@ void TIconButton::Key(GameKey k, bool released) {
 
 bool TIconButton::Wheel(int steps) {
   if (steps == 0) return false;
-  SetValue(value_ + (steps > 0 ? 1 : -1));
+  for (int i = 0; i < std::abs(steps); ++i) SetValue(value_ + (steps > 0 ? 1 : -1));
   return true;
 }
 
@@ -162,13 +163,9 @@ void TUpDown::Key(GameKey k, bool released) {
 
 bool TUpDown::Wheel(int steps) {
   if (steps == 0 || Empty()) return false;
-  // The wheel turned away from the player moves the value the way Up does.
-  const bool upward = steps > 0;
-  if (upward == swap_) {
-    Increase();
-  } else {
-    Decrease();
-  }
+  // Each notch away from the player moves the value the way Up does.
+  const bool increase = (steps > 0) == swap_;
+  for (int i = 0; i < std::abs(steps); ++i) increase ? Increase() : Decrease();
   return true;
 }
 

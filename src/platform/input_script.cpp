@@ -28,6 +28,8 @@ constexpr Verb kVerbs[] = {
     {"focus-gained", ScriptAction::FocusGained},
     {"minimize", ScriptAction::Minimize},
     {"restore", ScriptAction::Restore},
+    {"repeat", ScriptAction::Repeat},
+    {"wheel", ScriptAction::Wheel},
 };
 
 // Splits a line into words separated by blanks.
@@ -93,6 +95,17 @@ std::string ParsePoint(Words& words, ScriptLine& out) {
   return {};
 }
 
+std::string ParseSteps(Words& words, ScriptLine& out) {
+  std::string v = words.Next();
+  const bool negative = !v.empty() && v[0] == '-';
+  long long n = 0;
+  if (!ParseWhole(negative ? v.substr(1) : v, 100, n) || n == 0) {
+    return "needs the notches, a whole number from -100 to 100 other than 0";
+  }
+  out.steps = static_cast<int>(negative ? -n : n);
+  return {};
+}
+
 std::string ParseAxis(Words& words, ScriptLine& out) {
   std::string stick = words.Next();
   if (stick != "pad:leftx" && stick != "pad:lefty") {
@@ -115,6 +128,13 @@ std::string ParseArguments(Words& words, ScriptLine& out) {
     case ScriptAction::Press:
     case ScriptAction::Release:
       return ParseButton(words.Trimmed(words.Rest()), out);
+    case ScriptAction::Repeat: {
+      std::string wrong = ParseButton(words.Trimmed(words.Rest()), out);
+      if (wrong.empty() && out.padButton >= 0) wrong = "needs a keyboard key";
+      return wrong;
+    }
+    case ScriptAction::Wheel:
+      return ParseSteps(words, out);
     case ScriptAction::Text:
       out.text = words.Rest();
       return out.text.empty() ? "needs the text to type" : "";
@@ -141,15 +161,15 @@ std::string ParseLine(const std::string& line, ScriptLine& out) {
   }
   if (found == nullptr) {
     return "unknown event '" + verb +
-           "' (press, release, text, move, click, axis, quit, focus-lost, focus-gained, "
-           "minimize, restore)";
+           "' (press, release, repeat, text, move, click, wheel, axis, quit, focus-lost, "
+           "focus-gained, minimize, restore)";
   }
   out.action = found->action;
   std::string wrong = ParseArguments(words, out);
   if (!wrong.empty()) return verb + " " + wrong;
   // Text and key names take the rest of the line.
   if (out.action == ScriptAction::Text || out.action == ScriptAction::Press ||
-      out.action == ScriptAction::Release) {
+      out.action == ScriptAction::Release || out.action == ScriptAction::Repeat) {
     return {};
   }
   std::string extra = words.Next();
@@ -158,7 +178,8 @@ std::string ParseLine(const std::string& line, ScriptLine& out) {
 
 SDL_Event KeyboardEvent(const ScriptLine& line) {
   SDL_Event e{};
-  bool press = line.action == ScriptAction::Press;
+  bool press = line.action != ScriptAction::Release;
+  e.key.repeat = line.action == ScriptAction::Repeat ? 1 : 0;
   e.type = press ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = press ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = line.key;
@@ -266,8 +287,17 @@ void AppendScriptEvents(const ScriptLine& line, std::vector<SDL_Event>& out) {
   switch (line.action) {
     case ScriptAction::Press:
     case ScriptAction::Release:
+    case ScriptAction::Repeat:
       if (line.padButton < 0) out.push_back(KeyboardEvent(line));
       break;
+    case ScriptAction::Wheel: {
+      SDL_Event e{};
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = line.steps;
+      e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+      out.push_back(e);
+      break;
+    }
     case ScriptAction::Text:
       AppendTextEvents(line.text, out);
       break;

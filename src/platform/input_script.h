@@ -35,6 +35,8 @@ enum class ScriptAction {
   FocusGained,
   Minimize,
   Restore,
+  Repeat,  // a key press the keyboard repeats, as while a key is held
+  Wheel,
 };
 
 struct ScriptLine {
@@ -46,6 +48,7 @@ struct ScriptLine {
   int axis = 0;                    // Axis: 0 = left stick x, 1 = left stick y
   float value = 0;                 // Axis: -1..1
   int x = 0, y = 0;                // Move, Click: window points
+  int steps = 0;                   // Wheel: notches, positive away from the player
   std::string text;                // Text: UTF-8
 };
 

@@ -187,6 +187,10 @@ TEST_F(WidgetTest, UpDownArrowsAndWheelStepTheValue) {
   EXPECT_EQ(u->Value(), 5);
   list.Wheel(1, 0, 0);  // not over it: the focused widget takes it
   EXPECT_EQ(u->Value(), 4);
+  list.Wheel(-3, 0, 0);  // one step a notch
+  EXPECT_EQ(u->Value(), 7);
+  list.Wheel(-5, 0, 0);
+  EXPECT_EQ(u->Value(), 9);
 }
 
 TEST_F(WidgetTest, IconButtonsWrapAtBothEnds) {

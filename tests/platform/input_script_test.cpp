@@ -33,6 +33,17 @@ TEST(InputScript, KeyNamesReachTheGameKeysTheyName) {
     EXPECT_EQ(events[0].type, SDL_KEYDOWN) << c.name;
     EXPECT_EQ(TranslateKey(events[0].key.keysym.sym), c.key) << c.name;
   }
+  std::vector<SDL_Event> held = ScriptEvents(OnlyLine("0 repeat Escape"));
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].type, SDL_KEYDOWN);
+  EXPECT_EQ(held[0].key.repeat, 1);
+  EXPECT_EQ(ScriptEvents(OnlyLine("0 press Escape"))[0].key.repeat, 0);
+  for (int steps : {-3, 1}) {
+    std::vector<SDL_Event> wheel = ScriptEvents(OnlyLine("2 wheel " + std::to_string(steps)));
+    ASSERT_EQ(wheel.size(), 1u);
+    EXPECT_EQ(wheel[0].type, SDL_MOUSEWHEEL);
+    EXPECT_EQ(wheel[0].wheel.y, steps);
+  }
   std::vector<SDL_Event> up = ScriptEvents(OnlyLine("0 release Down"));
   ASSERT_EQ(up.size(), 1u);
   EXPECT_EQ(up[0].type, SDL_KEYUP);
@@ -146,6 +157,11 @@ TEST(InputScript, MalformedLinesAreNamedByTheirNumber) {
       {"0 quit now\n", "line 1: unexpected 'now' after the quit event"},
       {"0 press Return Return\n", "line 1: press unknown key 'Return Return'"},
       {"5 quit\n# later\n4 quit\n", "line 3: frame 4 comes after frame 5"},
+      {"0 repeat pad:a\n", "line 1: repeat needs a keyboard key"},
+      {"0 wheel\n", "line 1: wheel needs the notches"},
+      {"0 wheel 0\n", "line 1: wheel needs the notches"},
+      {"0 wheel 2.5\n", "line 1: wheel needs the notches"},
+      {"0 wheel 3 4\n", "line 1: unexpected '4' after the wheel event"},
   };
   for (const auto& c : cases) {
     InputScript s = ParseInputScript(c.script);

@@ -223,6 +223,42 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
   EXPECT_EQ(changed, expected);
 }
 
+// Holding Escape (the keyboard repeating it) leaves one screen only.
+TEST_F(MenuRun, HeldEscapeLeavesOneScreenOnly) {
+  GameRunResult r = Run(Script({{4, "key Return"},
+                                {8, "key Down"},
+                                {10, "key Return"},  // practice
+                                {14, "press Escape"},
+                                {15, "repeat Escape"},
+                                {16, "repeat Escape"},
+                                {17, "repeat Return"},
+                                {18, "release Escape"}}),
+                        30);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 31) << "the run ended before its frame limit\n" << r.output;
+}
+
+// The wheel turns the chooser with the focus: three notches away raise the music volume.
+TEST_F(MenuRun, TheWheelTurnsChoosers) {
+  GameRunResult r = Run(Script({{4, "key Return"},
+                                {8, "key Down"},
+                                {10, "key Down"},
+                                {12, "key Return"},  // configuration, music volume 20
+                                {16, "wheel 3"},
+                                {18, "wheel -1"},
+                                {20, "wheel 1"},
+                                {22, "key Tab"},
+                                {23, "key Tab"},
+                                {24, "key Tab"},
+                                {25, "key Tab"},
+                                {26, "key Tab"},
+                                {28, "key Return"},
+                                {32, "key Escape"}}));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(game.dir.Read("user/options.txt").find("  [music_volume] 23\n"), std::string::npos)
+      << game.dir.Read("user/options.txt");
+}
+
 TEST_F(MenuRun, APlayersFileThatCannotBeReadIsLeftAlone) {
   std::filesystem::create_directories(game.dir.File("user/players/inside"));
   GameRunResult r = Run(Script({{4, "key Return"}, {8, "key Escape"}}));
