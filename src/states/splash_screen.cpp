@@ -17,7 +17,11 @@
 #include "world/catalogue.h"
 #include "world/course.h"
 
+// Entered at start and again after the graphics were lost: every catalogue is loaded
+// anew (each loader empties its tables first).
 void CSplashScreen::OnEnter() {
+  loaded_ = false;
+  error_.clear();
   PlayMusic(g_settings.menu_music);
 }
 

@@ -8,12 +8,15 @@
 #include <sstream>
 #include <vector>
 
+#include "app/game_main.h"
 #include "app/state_manager.h"
 #include "data/settings.h"
+#include "game/characters.h"
 #include "game/game_context.h"
 #include "game/players.h"
 #include "states/screens.h"
 #include "support/game_run.h"
+#include "support/gl_context.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -367,4 +370,33 @@ TEST_F(MenuResize, TheConfigurationKeepsItsValuesAndFocus) {
   Press(g_gameConfig, key::Return);
   EXPECT_EQ(g_settings.music_volume, 21);
   EXPECT_TRUE(std::filesystem::exists(dir.File("options.txt")));
+}
+
+// After the graphics are lost the game starts again at the splash, which loads every
+// catalogue anew: nothing doubles, and the player selection follows.
+TEST(SplashRestart, ALostDeviceLoadsTheCataloguesOnceMore) {
+  GlTestContext gl(320, 180);
+  TempDir user;
+  g_program = ProgramFlags{};
+  g_stateManager = StateManager{};
+  GameMain main(GLISSADE_DATA_DIR, user.Path(), g_splashScreen);
+  std::size_t avatars = 0, characters = 0, players = 0;
+  for (int round = 0; round < 2; ++round) {
+    main.OnDeviceReady(gl.Width(), gl.Height());
+    main.Frame({gl.Width(), gl.Height()});  // the splash loads
+    main.Frame({gl.Width(), gl.Height()});
+    EXPECT_EQ(g_stateManager.current, &g_regist) << "round " << round;
+    EXPECT_TRUE(g_splashScreen.ErrorText().empty()) << g_splashScreen.ErrorText();
+    if (round == 0) {
+      avatars = g_players.avatars.size();
+      characters = g_characters.size();
+      players = g_players.players.size();
+      main.OnDeviceLost();
+    }
+  }
+  EXPECT_GE(avatars, 12u);
+  EXPECT_EQ(g_players.avatars.size(), avatars);
+  EXPECT_EQ(g_characters.size(), characters);
+  EXPECT_EQ(g_players.players.size(), players);
+  main.OnDeviceLost();
 }
