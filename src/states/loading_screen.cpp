@@ -61,6 +61,7 @@ void CLoading::LoadFailed() {
     std::fprintf(stderr, "glissade: cannot load the course %s\n", what.c_str());
     RequestQuitWithStatus(1);
   } else if (g_stateManager.previous != nullptr) {
+    if (g_stateManager.previous == &g_raceSelect) g_raceSelect.ShowLoadFailure(what);
     RequestState(*g_stateManager.previous);
   }
 }

@@ -156,6 +156,9 @@ void CRaceSelect::OnFrame(float dt) {
   race_->SetActive(ChosenCourse() != nullptr);
   DrawCourse();
   DrawCentredLine(geometry_.conditionsY, conditions_, MenuFontSize(16), colors::White);
+  if (!failure_.empty()) {
+    DrawCentredLine(g_screen.height * 78 / 100, failure_, MenuFontSize(20), colors::LightRed);
+  }
   if (g_context.course_settings.reloadItems) {
     const unsigned size = MenuFontSize(24);
     const int H = g_screen.height;
@@ -167,6 +170,10 @@ void CRaceSelect::OnFrame(float dt) {
                     size, colors::CursorYellow);
   }
   widgets_.Draw();
+}
+
+void CRaceSelect::ShowLoadFailure(const std::string& course) {
+  failure_ = "The course '" + course + "' could not be loaded.";
 }
 
 void CRaceSelect::SetConditionsText() {

@@ -20,6 +20,9 @@ class CRaceSelect : public MenuState {
   void OnMouseWheel(int steps) override;
 
   const std::string& ConditionsText() const { return conditions_; }
+  // Shown until the screen is left: the race chosen here could not be loaded.
+  void ShowLoadFailure(const std::string& course);
+  void OnLeave() override { failure_.clear(); }
 
  protected:
   void Layout() override;
@@ -40,6 +43,7 @@ class CRaceSelect : public MenuState {
   int course_ = 0;                // position of the chosen course in its group
   int values_[4] = {0, 0, 0, 0};  // light, snow, wind, mirror
   std::string conditions_;
+  std::string failure_;
   TIconButton* icons_[5] = {};  // light, snow, wind, mirror, random
   TUpDown* groupChooser_ = nullptr;
   TUpDown* courseChooser_ = nullptr;

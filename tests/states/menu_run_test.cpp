@@ -400,3 +400,30 @@ TEST(SplashRestart, ALostDeviceLoadsTheCataloguesOnceMore) {
   EXPECT_EQ(g_players.players.size(), players);
   main.OnDeviceLost();
 }
+
+// A course that cannot be loaded sends the player back to the practice screen, which says
+// so in light red (255, 76, 76).
+TEST_F(MenuRun, ACourseThatFailsToLoadGoesBackToPractice) {
+  std::filesystem::remove(game.dir.File("data/courses/default/sprint/elev.png"));
+  GameRunResult r = game.Run(Script({{4, "key Return"},
+                                     {8, "key Down"},
+                                     {10, "key Return"},
+                                     {14, "key Return"},  // Race!
+                                     {20, "key Escape"},
+                                     {24, "key Escape"}}),
+                             "--fixed-dt 0.02 --width 640 --height 360 --frame-stats "
+                             "--frames 100 --screenshot 18:" +
+                                 game.dir.File("back.png"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 25) << r.output;
+  Screenshot shot;
+  ASSERT_TRUE(shot.Load(game.dir.File("back.png")));
+  int red = 0;
+  for (int y = shot.height * 3 / 4; y < shot.height * 85 / 100; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgba p = shot.At(x, y);
+      red += p.r > p.g + 60 && p.r > p.b + 60;  // the background is bluer than red
+    }
+  }
+  EXPECT_GT(red, 20) << "the failure shows on the practice screen";
+}
