@@ -1,8 +1,8 @@
 #include "states/race_scene.h"
 
 #include "data/settings.h"
-#include "race/race_log.h"
 #include "game/game_context.h"
+#include "race/race_log.h"
 #include "render/graphics.h"
 #include "world/course.h"
 #include "world/wind.h"
