@@ -219,21 +219,17 @@ TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
 }
 
 TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
-  // One small curtain seen from above: cells on a circle of radius 20 round the centre of
-  // the window, turned to face it; the view looks down the y axis.
+  // One small curtain seen from behind the rider: cells on a circle of radius 20 round the
+  // middle of the window, each turned to face it.
   std::srand(12);
   SnowCurtain c = MakeCurtain(1, 20, 8, 3, -100, 0, 1);
   for (CurtainCell& cell : c.cells) {
-    const Vec3 p = CurtainCellPosition({32, 0, -32}, c.radius, cell.angle, cell.height);
+    const Vec3 p = CurtainCellPosition({32, 32, -32}, c.radius, cell.angle, cell.height);
     cell.x = p.x, cell.y = p.y, cell.z = p.z;
   }
-  auto project = [] {
-    gfx::glRotated(90, 1, 0, 0);  // world -z up the window, y towards the viewer
-  };
   auto fans = Render([&] {
     using namespace gfx;
     View();
-    project();
     glBindTexture(GL_TEXTURE_2D, texture_);
     const float h = static_cast<float>(c.cellSize / 2);
     for (const CurtainCell& cell : c.cells) {
@@ -254,11 +250,13 @@ TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
   gfx::QuadBatch batch;
   auto batched = Render([&] {
     View();
-    project();
     AddCurtainQuads(batch, c, texture_, {1, 1, 1, 1});
     batch.Flush();
   });
   EXPECT_EQ(draws_, 1);
+  int inked = 0;
+  for (std::size_t i = 0; i < fans.pixels.size(); i += 4) inked += fans.pixels[i] > 100;
+  EXPECT_GT(inked, 100) << "the cells do not show";
   EXPECT_LE(Differing(fans, batched), 8);
 }
 
