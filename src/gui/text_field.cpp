@@ -92,7 +92,14 @@ bool TTextField::Click(int px, int py) {
 
 void TTextField::TextInput(std::uint32_t c) {
   if (!IsNameCodePoint(c) || CodePointCount(text_.string) >= kMaxNameLength) return;
-  text_.string.insert(BytePosition(text_.string, cursor_), EncodeUtf8(c));
+  const std::size_t at = BytePosition(text_.string, cursor_);
+  const std::string bytes = EncodeUtf8(c);
+  text_.string.insert(at, bytes);
+  // The name stays inside the frame: a letter that would run past it is refused.
+  if (WidthOf(text_) > static_cast<float>(mouse.width - 26)) {
+    text_.string.erase(at, bytes.size());
+    return;
+  }
   SetCursor(cursor_ + 1);
 }
 

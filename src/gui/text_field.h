@@ -1,6 +1,7 @@
 // The one-line text field of the menus, made for player names: it takes printable code
 // points only (never the list-file delimiters [ ] # * nor control characters), at most
-// kMaxNameLength of them, stores them as UTF-8 and counts its cursor in code points.
+// kMaxNameLength of them and never more than its frame shows, stores them as UTF-8 and
+// counts its cursor in code points.
 #pragma once
 
 #include <cstdint>

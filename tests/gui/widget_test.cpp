@@ -259,10 +259,21 @@ TEST_F(WidgetTest, TextFieldEditsNamesInCodePoints) {
 }
 
 TEST_F(WidgetTest, TextFieldStopsAtSixteenCodePoints) {
-  TTextField* f = list.CreateTextField("", 10, 10, 300, 50);
+  TTextField* f = list.CreateTextField("", 10, 10, 600, 50);  // room for 20 such letters
   for (int i = 0; i < 20; ++i) list.TextInput(0x15B);
   EXPECT_EQ(CodePointCount(f->Value()), kMaxNameLength);
   EXPECT_EQ(f->Value().size(), 2 * kMaxNameLength);
+}
+
+TEST_F(WidgetTest, TextFieldNeverRunsPastItsFrame) {
+  // Font size 28 without a font: 14 pixels a letter; 74 of the 100 pixels take text.
+  TTextField* f = list.CreateTextField("", 10, 10, 100, 50);
+  for (char c : std::string("abcdefg")) list.TextInput(static_cast<std::uint32_t>(c));
+  EXPECT_EQ(f->Value(), "abcde");
+  list.Key(key::Home, false);
+  list.TextInput('x');
+  EXPECT_EQ(f->Value(), "abcde");
+  EXPECT_EQ(f->Cursor(), 0u);
 }
 
 TEST_F(WidgetTest, TextFieldClickFindsTheNearestBoundary) {
