@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/files.h"
 #include "data/message_log.h"
 #include "world/course.h"
 
@@ -44,7 +45,9 @@ KeyFrame ReadFrame(const std::string& line) {
 }  // namespace
 
 bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::string& file) {
-  if (anim.loaded && anim.file == file) return true;
+  // Keyed on the folder too: every character has a "start.lst" of its own.
+  const std::string path = JoinPath(folder, file);
+  if (anim.loaded && anim.file == path) return true;
   CSPList list;
   if (!list.Load(folder, file)) {
     LogMessage("keyframe not found:", file);
@@ -53,7 +56,7 @@ bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::str
   }
   anim.frames.clear();
   for (const auto& line : list) anim.frames.push_back(ReadFrame(line));
-  anim.file = file;
+  anim.file = path;
   anim.loaded = true;
   return true;
 }

@@ -14,7 +14,7 @@ using KeyFrame = std::array<double, 19>;
 
 struct KeyframeAnim {
   std::vector<KeyFrame> frames;
-  std::string file;  // the file name last loaded
+  std::string file;  // the path of the file last loaded
   bool loaded = false;
   bool active = false;
   Vec3 reference;
@@ -23,7 +23,7 @@ struct KeyframeAnim {
   double time = 0;  // seconds within the current frame
 };
 
-// Reads a keyframe list; the same file name is read only once.
+// Reads a keyframe list; the same file of the same folder is read only once.
 bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::string& file);
 void StartKeyframes(KeyframeAnim& anim, double heightOffset, const Vec3& reference,
                     CCharacterModel& model);

@@ -131,6 +131,11 @@ TEST_F(KeyframeTest, TheSameFileIsReadOnce) {
   EXPECT_EQ(anim.frames.size(), 2u);
   EXPECT_FALSE(LoadKeyframes(anim, dir_.Path(), "gone.lst"));
   EXPECT_FALSE(anim.loaded);
+  // Another character's file of the same name is another file.
+  dir_.Write("b/a.lst", "*[time]1\n");
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "a.lst"));
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.File("b"), "a.lst"));
+  EXPECT_EQ(anim.frames.size(), 1u);
 }
 
 TEST_F(KeyframeTest, RestingRacingPose) {
