@@ -1,5 +1,6 @@
 #include "race/collision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sound.h"
@@ -8,33 +9,51 @@
 
 namespace {
 
-Polyhedron Placed(const Polyhedron& shape, const TreeEntry& tree) {
-  Polyhedron p = shape;
+// The unit-size shape scaled to the tree and moved to its place, into `out`.
+void Place(const Polyhedron& shape, const TreeEntry& tree, std::vector<Vec3>& out) {
   Mat4 m = Mat4::Scaling(tree.diam, tree.height, tree.diam) *
            Mat4::Translation(tree.pos.x, tree.pos.y, tree.pos.z);
-  for (auto& v : p.vertices) v = TransformPoint(m, v);
-  return p;
+  out.clear();
+  for (const auto& v : shape.vertices) out.push_back(TransformPoint(m, v));
 }
 
 bool NodeHits(const ModelNode& node, const Mat4& parent, const Mat4& parentInverse,
-              const Polyhedron& poly) {
+              const std::vector<Vec3>& vertices, const Polyhedron& shape,
+              std::vector<Vec3>& local) {
   Mat4 m = node.transform * parent;
   Mat4 inverse = parentInverse * node.inverse;
   if (node.visible) {
-    std::vector<Vec3> local;
-    local.reserve(poly.vertices.size());
-    for (const auto& v : poly.vertices) local.push_back(TransformPoint(inverse, v));
-    for (const auto& polygon : poly.polygons) {
+    local.clear();
+    for (const auto& v : vertices) local.push_back(TransformPoint(inverse, v));
+    for (const auto& polygon : shape.polygons) {
       if (PolygonHitsUnitSphere(local, polygon)) return true;
     }
   }
   for (const ModelNode* child = node.firstChild; child != nullptr; child = child->nextSibling) {
-    if (NodeHits(*child, m, inverse, poly)) return true;
+    if (NodeHits(*child, m, inverse, vertices, shape, local)) return true;
   }
   return false;
 }
 
+// `vertices` are the shape's, placed in the world; `local` is working space.
+bool ModelHits(const CCharacterModel& model, const std::vector<Vec3>& vertices,
+               const Polyhedron& shape, std::vector<Vec3>& local) {
+  const ModelNode* root = model.Root();
+  return root != nullptr &&
+         NodeHits(*root, Mat4::Identity(), Mat4::Identity(), vertices, shape, local);
+}
+
 }  // namespace
+
+void CollisionCache::Forget() {
+  lastTested = lastHit = {-999, -999, -999};
+  lastResult = false;
+  std::size_t largest = 0;
+  for (const auto& type : ObjectTypes())
+    largest = std::max(largest, type.polyhedron.vertices.size());
+  placed.reserve(largest);
+  local.reserve(largest);
+}
 
 bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
                         const Vec3& p, Vec3& objectPosition) {
@@ -49,10 +68,11 @@ bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacter
     double dx = tree.pos.x - p.x, dz = tree.pos.z - p.z, reach = tree.diam * 0.5 + 0.6;
     if (dx * dx + dz * dz > reach * reach) continue;
     if (tree.type < 0 || tree.type >= static_cast<int>(types.size())) continue;
-    Polyhedron placed = Placed(types[static_cast<std::size_t>(tree.type)].polyhedron, tree);
+    const Polyhedron& shape = types[static_cast<std::size_t>(tree.type)].polyhedron;
+    Place(shape, tree, cache.placed);
     model.ClearNodeMatrix(0);
     model.NodeShift(0, p);
-    if (ModelHitsPolyhedron(model, placed)) {
+    if (ModelHits(model, cache.placed, shape, cache.local)) {
       hit = true;
       objectPosition = tree.pos;
       cache.lastHit = tree.pos;
@@ -93,8 +113,8 @@ void CollectItems(const Vec3& p) {
 }
 
 bool ModelHitsPolyhedron(const CCharacterModel& model, const Polyhedron& poly) {
-  const ModelNode* root = model.Root();
-  return root != nullptr && NodeHits(*root, Mat4::Identity(), Mat4::Identity(), poly);
+  std::vector<Vec3> local;
+  return ModelHits(model, poly.vertices, poly, local);
 }
 
 bool PolygonHitsUnitSphere(const std::vector<Vec3>& v, const std::vector<int>& polygon) {

@@ -13,6 +13,13 @@ struct CollisionCache {
   Vec3 lastTested{-999, -999, -999};
   bool lastResult = false;
   Vec3 lastHit{-999, -999, -999};
+  // Working space of the tests, kept so that a race does not allocate once it has grown:
+  // a tree's shape placed in the world, and that shape in a sphere's own frame.
+  std::vector<Vec3> placed, local;
+
+  // A new race: no test remembered; the working space grows to the largest shape of the
+  // course's object types, so that no test of the race allocates.
+  void Forget();
 };
 
 // True when the character's spheres at p touch a collidable object; its position is set.

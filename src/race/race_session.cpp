@@ -36,7 +36,7 @@ void StartRace(RaceSession& race) {
   PlaceAtStart(race.body);
   race.controls = RacingControls{};
   race.camera = CameraSettings{};
-  race.collisions = CollisionCache{};
+  race.collisions.Forget();
   race.raceOverRequested = false;
   race.time = 0;
   race.finished = false;

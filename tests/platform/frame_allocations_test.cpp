@@ -29,6 +29,7 @@ TEST(FrameAllocations, SteadyRacingFramesAllocateNothing) {
   const struct {
     const char* what;
     const char* script;
+    const char* trees = "";
   } cases[] = {
       {"paddling straight down", "5 press Space\n6 release Space\n10 press Up\n"},
       {"weaving with the brake",
@@ -39,10 +40,13 @@ TEST(FrameAllocations, SteadyRacingFramesAllocateNothing) {
        "5 press Space\n6 release Space\n10 press Up\n60 press 1\n61 release 1\n"
        "80 press Space\n110 release Space\n112 press T\n113 press Left\n130 release Left\n"
        "131 release T\n150 press 2\n151 release 2\n200 press 3\n201 release 3\n"},
+      {"into the trees", "5 press Space\n6 release Space\n10 press Up\n",
+       "*[name]spruce[x]15[z]170[height]4[diam]2\n*[name]spruce[x]14[z]150[height]4[diam]2\n"
+       "*[name]spruce[x]16[z]135[height]4[diam]2\n*[name]fir[x]15[z]120[height]4[diam]2\n"},
   };
   for (const auto& c : cases) {
     GameData game;
-    game.AddSprint("sprint", 190);
+    game.AddSprint("sprint", 190, false, 20, c.trees);
     const GameRunResult run =
         game.Run(std::string(c.script) + "260 quit\n",
                  "--practice default/sprint --fixed-dt 0.02 --seed 3 --width 320 --height 180 "

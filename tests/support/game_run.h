@@ -47,8 +47,9 @@ class GameData {
   // A straight slope of 30 x 200 m at 14 degrees, the finish `finish` metres down, on
   // snow, with a herring line down the middle and a reset marker near the top. With
   // `runOut` the rider brakes past the finish line by `finishBrake` times its speed there.
+  // `moreItems` are further lines of the course's items.lst.
   void AddSprint(const std::string& name, double finish = 150, bool runOut = false,
-                 double finishBrake = 20) {
+                 double finishBrake = 20, const std::string& moreItems = "") {
     std::string folder = "data/courses/default/" + name + "/";
     dir.Write(folder + "course.dim",
               "*[width]30[length]200[play_width]24[play_length]" + std::to_string(finish) +
@@ -62,7 +63,7 @@ class GameData {
     for (int row = 20; row < 190; row += 15) {
       items += "*[name]herring[x]15[z]" + std::to_string(200 - row) + "[height]1[diam]1\n";
     }
-    dir.Write(folder + "items.lst", items);
+    dir.Write(folder + "items.lst", items + moreItems);
     courses_ += "*[name]" + name + "[dir]" + name + "\n";
     dir.Write("data/courses/default/courses.lst", courses_);
   }
