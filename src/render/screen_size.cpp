@@ -5,9 +5,14 @@
 #include "render/render_mode.h"
 
 void SetScreenSize(int width, int height) {
-  using namespace gfx;
   StoreScreenSize(width, height);
   InvalidateRenderMode();
+  ApplyScreenProjection();
+}
+
+void ApplyScreenProjection() {
+  using namespace gfx;
+  const int width = g_screen.width, height = g_screen.height;
   glViewport(width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -1,27 +1,20 @@
 #include "states/game_over_screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
 #include "data/translations.h"
 #include "game/game_context.h"
+#include "gui/menu_style.h"
 #include "race/camera.h"
 #include "render/drawables.h"
 #include "render/render_mode.h"
-#include "states/menu_text.h"
 #include "states/screens.h"
 #include "world/course.h"
 
 namespace {
-
-std::string Fixed2(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
 
 void DrawResultLine(int boxX, int y, int label, const std::string& value, unsigned size,
                     const Color4& color) {
@@ -54,9 +47,9 @@ void DrawRaceResults(const RaceSession& s) {
   const double speed = s.time > 0 ? path / s.time * 3.6 : 0;
   DrawResultLine(boxX, 95, kTextScore, std::to_string(g_context.score) + "  pts", small, color);
   DrawResultLine(boxX, 120, kTextHerring, std::to_string(g_context.herring), small, color);
-  DrawResultLine(boxX, 145, kTextTime, Fixed2(s.time) + "  s", small, color);
-  DrawResultLine(boxX, 170, kTextPathLength, Fixed2(path) + "  m", small, color);
-  DrawResultLine(boxX, 195, kTextAverageSpeed, Fixed2(speed) + "  km/h", small, color);
+  DrawResultLine(boxX, 145, kTextTime, FloatToText(s.time, 2) + "  s", small, color);
+  DrawResultLine(boxX, 170, kTextPathLength, FloatToText(path, 2) + "  m", small, color);
+  DrawResultLine(boxX, 195, kTextAverageSpeed, FloatToText(speed, 2) + "  km/h", small, color);
 }
 
 void CGameOver::OnEnter() {

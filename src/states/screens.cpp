@@ -1,6 +1,7 @@
 #include "states/screens.h"
 
 #include "app/state_manager.h"
+#include "gui/menu_style.h"
 #include "render/graphics.h"
 
 RaceScene g_raceScene;
@@ -23,9 +24,7 @@ CCredits g_credits;
 CHelp g_help;
 
 void BlankScreen::OnFrame(float) {
-  // The menu background blue (102, 153, 204).
-  gfx::glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1.0f);
-  gfx::Clear();
+  ClearToBackground();
 }
 
 void BlankScreen::OnKey(GameKey k, bool release, int, int) {
