@@ -4,6 +4,7 @@
 #include "game/game_context.h"
 #include "race/race_log.h"
 #include "render/graphics.h"
+#include "render/screen_size.h"
 #include "world/course.h"
 #include "world/wind.h"
 
@@ -40,25 +41,9 @@ HudView MakeHudView(const RaceScene& scene) {
   return view;
 }
 
-namespace {
-
-// The projection every 3D frame starts from: the viewport over the window, the field of
-// view of the options, the far plane just past the forward clip distance.
-void Restore3DProjection() {
-  using namespace gfx;
-  glViewport(g_screen.width, g_screen.height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  double aspect = g_screen.height > 0 ? static_cast<double>(g_screen.width) / g_screen.height : 1;
-  gluPerspective(g_settings.fov, aspect, 0.1, g_settings.forward_clip_distance + 5.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
-
-}  // namespace
-
 void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime) {
+  ApplyScreenProjection();  // whatever 2D drawing came after the last race frame
   DrawRaceFrame(scene.session, switches, &scene.effects);
   DrawHud(MakeHudView(scene), scene.hud, frameTime);
-  Restore3DProjection();
+  ApplyScreenProjection();
 }

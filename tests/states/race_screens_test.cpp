@@ -147,6 +147,9 @@ TEST_F(RaceScreens, EscapeAbortsTheRace) {
   Screenshot over;
   ASSERT_TRUE(over.Load(game.dir.File("over.png")));
   EXPECT_TRUE(FrameBandAt(over, 80 + 100 - 2)) << "no aborted-race box";
+  Rgba below = over.At(over.width / 2, over.height - 60);  // the snow under the rider
+  EXPECT_FALSE(below.r == 102 && below.g == 153 && below.b == 204)
+      << "the race frame behind the result is gone after its first frame";
 }
 
 TEST_F(RaceScreens, AMissingCourseEndsTheGameWithAnError) {
