@@ -1,7 +1,11 @@
 // File helpers shared by every loader and saver.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// Largest file a loader reads whole: every data and user file of the game is far smaller.
+inline constexpr std::uint64_t kMaxReadFileBytes = 256ull << 20;
 
 // folder + "/" + name; an empty folder gives "/" + name, as the game's folder layout does.
 std::string JoinPath(const std::string& folder, const std::string& name);
@@ -13,8 +17,12 @@ bool FileExists(const std::string& path);
 // True if the path is an existing folder.
 bool IsDirectory(const std::string& path);
 
-// Reads a whole file byte for byte; false if it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out);
+// Reads a whole regular file byte for byte; false if it cannot be opened or read. The file
+// is opened without blocking, so a pipe or device in its place is refused instead of being
+// waited on; such a file and one over `maxBytes` are refused unread, with a message naming
+// the path and the reason. A missing file fails with no message: the caller reports it.
+bool ReadWholeFile(const std::string& path, std::string& out,
+                   std::uint64_t maxBytes = kMaxReadFileBytes);
 
 // Replaces `path` with `content` so that a crash at any moment leaves either the old file
 // or the new one, whole: a temporary file in the same folder is written, flushed, synced,

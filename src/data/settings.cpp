@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include <climits>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -31,6 +32,9 @@ struct OptionRow {
   const char* initial = "";
   const char* ifMissing = "";
   bool blankAfter = true;
+  // Numbers outside min..max (0 also allowed when zeroAllowed) are unreadable values.
+  long long min = 0, max = 0;
+  bool zeroAllowed = false;
 };
 
 const char* const kRule = "# ------------------------------------------------------------------";
@@ -49,13 +53,19 @@ const std::vector<OptionRow>& OptionTable() {
        T::Unsigned,
        &S::res_type,
        "0",
-       "0"},
+       "0",
+       true,
+       0,
+       9},
       {{"Level of details [1...4]", "1 = best performance, 4 = best appearance"},
        "detail_level",
        T::Int,
        &S::detail_level,
        "4",
-       "3"},
+       "3",
+       true,
+       1,
+       4},
       {{"Language code", "en_GB = English etc."},
        "language",
        T::Language,
@@ -67,20 +77,30 @@ const std::vector<OptionRow>& OptionTable() {
        T::Int,
        &S::sound_volume,
        "90",
-       "90"},
+       "90",
+       true,
+       0,
+       100},
       {{"Volume of the background music [0...100]"},
        "music_volume",
        T::Int,
        &S::music_volume,
        "20",
-       "20"},
+       "20",
+       true,
+       0,
+       100},
       {{kRule, "#   The second group of params must be adjusted in this file.", kRule}},
       {{"Framerate limit", "0 = unlimited, default: 60"},
        "framerate",
        T::Unsigned,
        &S::framerate,
        "60",
-       "60"},
+       "60",
+       true,
+       10,
+       1000,
+       true},
       {{"Forward clipping distance", "Controls how far ahead of the camera the course",
         "is rendered. Larger values mean that more of the course is",
         "rendered, resulting in slower performance. Decreasing this ",
@@ -89,15 +109,21 @@ const std::vector<OptionRow>& OptionTable() {
        T::Int,
        &S::forward_clip_distance,
        "100",
-       "75"},
+       "75",
+       true,
+       10,
+       1000},
       {{"Backward clipping distance", "Some objects aren't yet clipped to the view frustum, ",
         "so this value is used to control how far up the course these ", "objects are drawn."},
        "backward_clip_distance",
        T::Int,
        &S::backward_clip_distance,
        "20",
-       "20"},
-      {{"Field of View of the camera"}, "fov", T::Int, &S::fov, "60", "60"},
+       "20",
+       true,
+       0,
+       1000},
+      {{"Field of View of the camera"}, "fov", T::Int, &S::fov, "60", "60", true, 10, 150},
       {{"Bpp mode - bits per pixel", "Controls the color depth of the OpenGL window",
         "16 = 16 bpp, 32 = 32 bpp,",
         "0 (or any other) = use current bpp setting of operating system,"},
@@ -105,39 +131,57 @@ const std::vector<OptionRow>& OptionTable() {
        T::Int,
        &S::bpp_mode,
        "0",
-       "0"},
+       "0",
+       true,
+       0,
+       64},
       {{"Tree detail distance", "Controls how far up the course the trees are drawn crosswise."},
        "tree_detail_distance",
        T::Int,
        &S::tree_detail_distance,
        "30",
-       "20"},
+       "20",
+       true,
+       0,
+       1000},
       {{"Kovo sphere divisions", "Controls how detailed the character is drawn"},
        "kovo_sphere_divisions",
        T::Int,
        &S::kovo_sphere_divisions,
        "15",
-       "10"},
+       "10",
+       true,
+       3,
+       32},
       {{"Kovo shadow sphere divisions", "The same but for the shadow of the character"},
        "kovo_shadow_sphere_div",
        T::Int,
        &S::kovo_shadow_sphere_div,
        "5",
-       "3"},
+       "3",
+       true,
+       3,
+       32},
       {{"Detail level of the course", "This param is used for the quadtree and controls the",
         "LOD of the algorithm. "},
        "course_detail_level",
        T::Int,
        &S::course_detail_level,
        "85",
-       "75"},
+       "75",
+       true,
+       1,
+       1000},
       {{"Font type [0...2]", "0 = always arial-like font,", "1 = papercut font on the menu screens",
         "2 = papercut font for the hud display, too"},
        "use_papercut_font",
        T::Int,
        &S::use_papercut_font,
        "1",
-       "1"},
+       "1",
+       true,
+       0,
+       2},
       {{"Cursor type [0...1]", "0 = normal cursor (arrow), 1 = icicle"},
        "ice_cursor",
        T::Bool,
@@ -172,7 +216,18 @@ const std::vector<OptionRow>& OptionTable() {
   return rows;
 }
 
-// Stores `text` into the row's field, falling back to `fallback` when it cannot be read.
+bool InRange(const OptionRow& row, long long value) {
+  return (row.min <= value && value <= row.max) || (row.zeroAllowed && value == 0);
+}
+
+// The number in `text` when it lies in the row's range, otherwise the fallback's.
+int RangedNumber(const OptionRow& row, const std::string& text, const char* fallback) {
+  const int value = TextToInt(text, INT_MIN);
+  return value != INT_MIN && InRange(row, value) ? value : TextToInt(fallback, 0);
+}
+
+// Stores `text` into the row's field, falling back to `fallback` when it cannot be read or
+// lies outside the row's range.
 void StoreOption(const OptionRow& row, const std::string& text, const char* fallback) {
   std::visit(
       [&](auto member) {
@@ -183,13 +238,12 @@ void StoreOption(const OptionRow& row, const std::string& text, const char* fall
         } else if constexpr (std::is_same_v<V, std::string>) {
           field = text.empty() ? fallback : TrimText(text);
         } else if constexpr (std::is_same_v<V, unsigned>) {
-          int v = TextToInt(text, -1);
-          field = static_cast<unsigned>(v >= 0 ? v : TextToInt(fallback, 0));
+          field = static_cast<unsigned>(RangedNumber(row, text, fallback));
         } else if (row.type == OptionType::Language) {
           std::string code = text.empty() ? fallback : TrimText(text);
           field = LanguageIndex(code);
         } else {
-          field = TextToInt(text, TextToInt(fallback, 0));
+          field = RangedNumber(row, text, fallback);
         }
       },
       row.field);

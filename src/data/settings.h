@@ -9,7 +9,8 @@ struct CSettings {
       textures_dir, sounds_dir, music_dir, fonts_dir, translations_dir, players_dir;
   std::string options_file;
 
-  // Options kept in "options.txt" (ranges as the file's comments state).
+  // Options kept in "options.txt". Their ranges are declared in the option table of
+  // settings.cpp; a value read outside its range is taken as unreadable.
   bool fullscreen = true;
   unsigned res_type = 0;            // 0..9, 0 = auto
   int detail_level = 4;             // 1..4

@@ -80,4 +80,49 @@ TEST(Files, ExistenceAndFolders) {
   EXPECT_EQ(JoinPath("/data", "textures.lst"), "/data/textures.lst");
 }
 
+// Anything but a regular file where a file is expected is refused at once, with the path
+// and the reason; a pipe must not wait for a writer.
+TEST(Files, OnlyRegularFilesOfABoundedSizeAreRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.File("folder"));
+  dir.Write("big", std::string(100, 'x'));
+  dir.Write("small", "abc");
+  struct Case {
+    const char* name;
+    bool read;
+    std::string message;
+  } cases[] = {
+      {"pipe", false, "not a regular file, not read: " + dir.File("pipe")},
+      {"folder", false, "not a regular file, not read: " + dir.File("folder")},
+      {"big", false, dir.File("big") + " is too large to read: 100 bytes, at most 99"},
+      {"missing", false, ""},
+      {"small", true, ""},
+  };
+  for (const auto& c : cases) {
+    ClearMessageLog();
+    std::string text = "before";
+    EXPECT_EQ(ReadWholeFile(dir.File(c.name), text, 99), c.read) << c.name;
+    EXPECT_EQ(text, c.read ? "abc" : "before") << c.name;
+    if (c.message.empty()) {
+      EXPECT_EQ(MessageLog().Count(), 0u) << c.name;
+    } else {
+      ASSERT_EQ(MessageLog().Count(), 1u) << c.name;
+      EXPECT_EQ(MessageLog().Line(0), c.message);
+    }
+  }
+}
+
+TEST(Files, AListFileThatIsAPipeIsReportedAndLeftEmpty) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("courses.lst").c_str(), 0600), 0);
+  ClearMessageLog();
+  CSPList list;
+  EXPECT_FALSE(list.Load(dir.Path(), "courses.lst"));
+  EXPECT_EQ(list.Count(), 0u);
+  ASSERT_EQ(MessageLog().Count(), 2u);
+  EXPECT_EQ(MessageLog().Line(0), "not a regular file, not read: " + dir.File("courses.lst"));
+  EXPECT_EQ(MessageLog().Line(1), "CSPList::Load - unable to open " + dir.File("courses.lst"));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "data/message_log.h"
@@ -84,6 +86,75 @@ TEST_F(SettingsTest, AnUnreadableFileIsReportedAndFallsBackToInitialOptions) {
   bool reported = false;
   for (const auto& line : MessageLog()) reported |= line == "Could not load 'options.txt'";
   EXPECT_TRUE(reported);
+}
+
+TEST_F(SettingsTest, AnOptionsFileThatIsAPipeIsReportedInsteadOfWaitedOn) {
+  std::filesystem::create_directories(user_.File("glissade"));
+  ASSERT_EQ(mkfifo(user_.File("glissade/options.txt").c_str(), 0600), 0);
+  LoadSettings();
+  EXPECT_EQ(g_settings.detail_level, 4);
+  bool reported = false;
+  for (const auto& line : MessageLog()) reported |= line == "Could not load 'options.txt'";
+  EXPECT_TRUE(reported);
+}
+
+// A value outside an option's range is an unreadable value: the option takes its if-missing
+// value. The edges of each range are kept as written.
+TEST_F(SettingsTest, ValuesOutsideTheirRangeFallBack) {
+  auto value = [](const char* key) -> long long {
+    const auto& s = g_settings;
+    const std::string k = key;
+    if (k == "framerate") return s.framerate;
+    if (k == "res_type") return s.res_type;
+    if (k == "fov") return s.fov;
+    if (k == "forward_clip_distance") return s.forward_clip_distance;
+    if (k == "backward_clip_distance") return s.backward_clip_distance;
+    if (k == "detail_level") return s.detail_level;
+    if (k == "sound_volume") return s.sound_volume;
+    if (k == "music_volume") return s.music_volume;
+    if (k == "kovo_sphere_divisions") return s.kovo_sphere_divisions;
+    if (k == "kovo_shadow_sphere_div") return s.kovo_shadow_sphere_div;
+    if (k == "course_detail_level") return s.course_detail_level;
+    if (k == "use_papercut_font") return s.use_papercut_font;
+    ADD_FAILURE() << "no such option in this test: " << k;
+    return -1;
+  };
+  const struct {
+    const char* key;
+    const char* text;
+    long long expected;
+  } cases[] = {
+      {"framerate", "1", 60},
+      {"framerate", "0", 0},
+      {"framerate", "10", 10},
+      {"framerate", "-5", 60},
+      {"res_type", "10", 0},
+      {"res_type", "9", 9},
+      {"fov", "0", 60},
+      {"fov", "90", 90},
+      {"forward_clip_distance", "-20", 75},
+      {"forward_clip_distance", "150", 150},
+      {"backward_clip_distance", "-1", 20},
+      {"detail_level", "9", 3},
+      {"detail_level", "0", 3},
+      {"detail_level", "1", 1},
+      {"detail_level", "4", 4},
+      {"sound_volume", "500", 90},
+      {"sound_volume", "100", 100},
+      {"sound_volume", "0", 0},
+      {"music_volume", "-1", 20},
+      {"kovo_sphere_divisions", "0", 10},
+      {"kovo_shadow_sphere_div", "0", 3},
+      {"kovo_shadow_sphere_div", "2147483647", 3},
+      {"course_detail_level", "0", 75},
+      {"use_papercut_font", "3", 1},
+      {"use_papercut_font", "2", 2},
+  };
+  for (const auto& c : cases) {
+    WriteOptionsFile(std::string("  [") + c.key + "] " + c.text + "\n");
+    LoadSettings();
+    EXPECT_EQ(value(c.key), c.expected) << c.key << " " << c.text;
+  }
 }
 
 TEST_F(SettingsTest, WrittenFileHasItsFixedLayout) {
