@@ -5,8 +5,11 @@
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/race_fixture.h"
 
@@ -175,6 +178,65 @@ TEST_F(RaceRunnerTest, TheBinaryReportsBadScriptsWithTheirLine) {
                      " --course default/plain --frames 3 > " + fx_.data.File("out.csv");
   ASSERT_EQ(std::system(good.c_str()), 0);
   EXPECT_EQ(ParseSimOutput(fx_.data.Read("out.csv")).size(), 3u);
+}
+
+// The wind of levels 1..3 pushes the rider off the straight line and out of its speed;
+// the same seed blows the same wind, so a calibration run repeats to the frame.
+TEST_F(RaceRunnerTest, WindPushesTheRiderAndRepeatsWithItsSeed) {
+  fx_.AddSlope("plain");
+  auto run = [&](int wind, unsigned seed) {
+    RunnerOptions o;
+    o.dataDir = fx_.data.Path();
+    o.course = "default/plain";
+    o.frames = 600;
+    o.wind = wind;
+    o.seed = seed;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunRace(o, out, err), 0) << err.str();
+    return out.str();
+  };
+  const std::string calm = run(0, 1);
+  EXPECT_EQ(run(0, 7), calm) << "without wind the seed must not matter";
+  for (int level : {1, 2, 3}) {
+    const std::string windy = run(level, 5);
+    EXPECT_EQ(run(level, 5), windy) << "level " << level << " did not repeat with its seed";
+    EXPECT_NE(run(level, 6), windy) << "level " << level << " blew the same wind for two seeds";
+    const SimLine still = ParseSimOutput(calm).back(), blown = ParseSimOutput(windy).back();
+    EXPECT_GT(std::fabs(blown.x - still.x) + std::fabs(blown.z - still.z), 0.5)
+        << "level " << level << " left the rider where the calm run ended";
+  }
+  EXPECT_EQ(run(0, 1), calm) << "a windy race left its wind blowing into the next";
+}
+
+TEST(RunnerArgs, TakesTheWindAndTheSeed) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    int wind;
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {{"--wind", "2", "--seed", "42"}, true, 2, 42},
+      {{"--wind", "0"}, true, 0, 1},
+      {{"--wind", "3"}, true, 3, 1},
+      {{"--wind", "4"}, false, 0, 0},
+      {{"--wind", "-1"}, false, 0, 0},
+      {{"--seed"}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"glissade-sim", "--data-dir", "d", "--course", "g/c"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    RunnerOptions o;
+    std::string error;
+    const bool ok = ParseRunnerArgs(static_cast<int>(argv.size()), argv.data(), o, error);
+    EXPECT_EQ(ok, c.ok) << words.back() << ": " << error;
+    if (ok && c.ok) {
+      EXPECT_EQ(o.wind, c.wind);
+      EXPECT_EQ(o.seed, c.seed);
+    }
+  }
 }
 
 TEST(ControlScript, ParsesAndRejects) {

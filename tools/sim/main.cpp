@@ -1,7 +1,7 @@
 // glissade-sim: a real race without a window, for tests, tuning and replays.
 //
 //   glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]
-//                [--input FILE] [--mirrored] [--character DIR]
+//                [--input FILE] [--mirrored] [--character DIR] [--wind LEVEL] [--seed N]
 #include <cstdio>
 #include <iostream>
 
@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     std::cerr
         << "glissade-sim: " << error << "\n"
         << "usage: glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]\n"
-        << "                    [--input FILE] [--mirrored] [--character DIR]\n";
+        << "                    [--input FILE] [--mirrored] [--character DIR]\n"
+        << "                    [--wind LEVEL] [--seed N]\n";
     return 2;
   }
   std::ios::sync_with_stdio(false);

@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "data/files.h"
+#include "effects/wind_model.h"
 #include "game/game_context.h"
 #include "race/race_log.h"
 #include "race/race_session.h"
 #include "world/catalogue.h"
 #include "world/course.h"
+#include "world/wind.h"
 
 namespace {
 
@@ -75,6 +78,10 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
       o.inputFile = argv[++i];
     } else if (hasValue && a == "--character") {
       o.character = argv[++i];
+    } else if (hasValue && a == "--wind") {
+      o.wind = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+    } else if (hasValue && a == "--seed") {
+      o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else {
       error = "unknown or incomplete argument '" + a + "'";
       return false;
@@ -82,6 +89,7 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
   }
   if (o.dataDir.empty() || o.course.empty()) error = "--data-dir and --course are required";
   if (o.frames < 0 || !(o.dt > 0)) error = "--frames must be 0 or more and --dt above 0";
+  if (o.wind < 0 || o.wind > 3) error = "--wind must be 0 to 3";
   return error.empty();
 }
 
@@ -117,11 +125,19 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSe
     return 1;
   }
   StartRace(race);
+  // The wind of a race: started with the race and moved after each simulation step, as
+  // the racing screen's weather does, from a seeded generator so that a run repeats.
+  std::srand(o.seed);
+  WindModel wind;
+  wind.Init(o.wind);
+  SetWind({wind.On(), wind.Vector()});
   const auto dt = static_cast<float>(o.dt);
   out << RaceLogHeader() << "\n";
   for (long k = 0; k < o.frames; ++k) {
     if (auto it = script.find(k); it != script.end()) ApplyControlString(it->second, race.controls);
     StepRace(race, dt);
+    wind.Update(dt);
+    SetWind({wind.On(), wind.Vector()});
     AdvanceRaceClock(race, dt);
     out << RaceLogLine(k, race) << "\n";
     if (TakeRaceOver(race)) break;

@@ -17,6 +17,8 @@ struct RunnerOptions {
   std::string inputFile;  // empty: no input
   bool mirrored = false;
   std::string character;  // folder of the character; empty: the first one
+  int wind = 0;           // wind level 0 (none) .. 3 (blustery); it pushes the rider
+  unsigned seed = 1;      // of the random generator the wind's walk draws from
 };
 
 // Held controls by the frame they start at. CONTROLS is a string over L R P B J T (left,
