@@ -2,7 +2,9 @@
 #include <cmath>
 #include <string>
 
+#include "character_portrait.h"
 #include "content_tool.h"
+#include "data/sp_list.h"
 
 namespace {
 
@@ -139,20 +141,16 @@ void WriteObjects(const Tool& tool) {
 
 void WriteCharacters(const Tool& tool) {
   tool.CopySource("char/characters.lst", "char/characters.lst");
-  for (const char* file : {"shape.lst", "start.lst", "finish.lst", "wonrace.lst", "lostrace.lst"}) {
-    tool.CopySource(std::string("char/skerry/") + file, std::string("char/skerry/") + file);
+  CSPList characters;
+  characters.AddText(tool.ReadSource("char/characters.lst"));
+  for (const auto& line : characters) {
+    const std::string folder = "char/" + SPGetString(line, "dir", "") + "/";
+    for (const char* file :
+         {"shape.lst", "start.lst", "finish.lst", "wonrace.lst", "lostrace.lst"}) {
+      tool.CopySource(folder + file, folder + file);
+    }
+    // The chooser shows the portrait at 128 x 128 pixels, scaled with the menus.
+    tool.Save(PaintCharacterPortrait(tool.ReadSource(folder + "shape.lst"), 128),
+              folder + "preview.png");
   }
-  // A portrait of Skerry for the character chooser.
-  Canvas c(128, 128);
-  c.FillEllipse(64, 84, 40, 40, Hex(0x17171C));
-  c.FillEllipse(64, 92, 28, 30, Hex(0xF5F5F7));
-  c.FillCircle(64, 44, 30, Hex(0x17171C));
-  c.FillEllipse(64, 48, 22, 20, Hex(0xDCDEE6));
-  c.FillPolygon({{64, 40}, {92, 52}, {64, 62}}, Hex(0xEB4A1F));
-  c.FillPolygon({{64, 50}, {92, 52}, {64, 62}}, Hex(0xFF8A2A));
-  c.FillCircle(54, 42, 4, Hex(0x0A0A0C));
-  c.FillCircle(55, 41, 1.3f, Rgba{1, 1, 1, 1});
-  c.FillEllipse(48, 124, 12, 4, Hex(0xFF7A1F));
-  c.FillEllipse(80, 124, 12, 4, Hex(0xFF7A1F));
-  tool.Save(c, "char/skerry/preview.png");
 }
