@@ -1,7 +1,6 @@
 #include "render/font.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "data/files.h"
 #include "data/message_log.h"
@@ -39,10 +38,7 @@ bool LooksLikeFont(const std::string& b) {
 }
 
 bool ReadFontFile(const std::string& path, std::string& bytes) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kMaxFontFileBytes) return false;
-  return ReadWholeFile(path, bytes) && !bytes.empty() && bytes.size() <= kMaxFontFileBytes;
+  return ReadWholeFile(path, bytes, kMaxFontFileBytes) && !bytes.empty();
 }
 
 TrueTypeFont* FontAt(int font) {

@@ -25,10 +25,24 @@ class CTexture {
   std::vector<std::uint8_t> pixels;  // RGBA, rows from the top
 };
 
-// Decodes a PNG file into straight 8-bit RGBA rows from the top. Any failure (missing
-// file, damaged data, a picture too large to hold) fails with no message.
+// A PNG picture's size and pixel format as its header states them.
+struct ImageHeader {
+  std::uint32_t width = 0, height = 0;
+  int bitDepth = 0, channels = 0;
+};
+
+// Decodes a PNG file into straight 8-bit RGBA rows from the top. Every failure (missing or
+// non-regular file, damaged or cut-short data, a picture too large to hold, a header that
+// claims more pixels than the file can encode) is logged with the path and the reason, and
+// leaves the outputs as they were.
 bool DecodeImage(const std::string& path, int& width, int& height,
                  std::vector<std::uint8_t>& pixels);
+// The same for PNG bytes already in memory; `path` names them in messages.
+bool DecodeImageBytes(const std::string& bytes, const std::string& path, int& width, int& height,
+                      std::vector<std::uint8_t>& pixels);
+// Reads only what the header states, so that a caller can refuse a size before any pixel
+// memory is taken; a failure is logged as DecodeImage does.
+bool ReadImageHeader(const std::string& path, ImageHeader& header);
 
 // (Re)loads "textures.lst" from the textures folder.
 bool LoadTextureList();
