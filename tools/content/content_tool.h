@@ -32,4 +32,6 @@ void WriteCourses(const Tool& tool);
 void WritePlayers(const Tool& tool);
 void WriteSounds(const Tool& tool);
 void WriteMusic(const Tool& tool);
+// The desktop icon at every size the icon theme asks for, and as SVG.
+void WriteIcons(const Tool& tool);
 void WriteContactSheet(const Tool& tool, const std::string& path);

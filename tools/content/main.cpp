@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   const double soundSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - soundStart).count();
   WritePlayers(tool);
+  WriteIcons(tool);
   if (!sheet.empty()) WriteContactSheet(tool, sheet);
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
