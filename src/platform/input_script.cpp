@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "data/files.h"
 
 namespace {
 
@@ -264,15 +265,13 @@ InputScript ParseInputScript(const std::string& text) {
 }
 
 InputScript LoadInputScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     InputScript script;
     script.error = "cannot read the script " + path;
     return script;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  InputScript script = ParseInputScript(text.str());
+  InputScript script = ParseInputScript(text);
   if (!script.error.empty()) script.error = path + " " + script.error;
   return script;
 }

@@ -4,6 +4,7 @@
 // edge to -length at the bottom. Lengths in metres, angles in degrees.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ struct TerrainType {
 };
 
 inline constexpr int kMaxDescriptionLines = 8;
+// The largest course that is loaded: its elevation picture may have at most this many grid
+// points (1024 x 1024, about 150 MiB of grid, vertices and quadtree), and its width and
+// length may be at most this many metres. Shipped courses stay far below both.
+inline constexpr std::int64_t kMaxCourseGridPoints = 1024 * 1024;
+inline constexpr double kMaxCourseMetres = 10000;
 
 struct CourseEntry {
   std::string name;

@@ -27,13 +27,32 @@ Vec3 GridPoint(const CourseWorld& w, int c, int r) {
   return {c * w.width / (w.nx - 1), w.grid[r * w.nx + c].elevation, -r * w.length / (w.ny - 1)};
 }
 
+// The elevation picture's size is checked from its header before any grid memory is
+// taken: each grid point costs its vertex, render vertex and quadtree node.
+bool HasUsableGrid(const CourseWorld& w, const CourseEntry& e) {
+  ImageHeader header;
+  if (!ReadImageHeader(JoinPath(w.folder, "elev.png"), header)) return false;
+  const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
+  if (header.width < 2 || header.height < 2) {
+    LogMessage("course " + e.dir + ": elev.png is " + size +
+               " pixels, a course needs at least 2 x 2 grid points");
+    return false;
+  }
+  if (static_cast<std::int64_t>(header.width) * header.height > kMaxCourseGridPoints) {
+    LogMessage("course " + e.dir + ": elev.png is " + size + " pixels, more than the " +
+               std::to_string(kMaxCourseGridPoints) + " grid points a course may have");
+    return false;
+  }
+  return true;
+}
+
 bool ReadElevation(CourseWorld& w, const CourseEntry& e) {
   Image img;
+  if (!HasUsableGrid(w, e)) return false;
   if (!DecodeImage(JoinPath(w.folder, "elev.png"), img.width, img.height, img.pixels)) {
     LogMessage("unable to open elev.png");
     return false;
   }
-  if (img.width < 2 || img.height < 2) return false;  // no cell to ride on
   w.nx = img.width;
   w.ny = img.height;
   w.cellX = w.width / (w.nx - 1);
@@ -182,6 +201,12 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
     LogMessage("course " + e.dir +
                " has no usable size in course.dim (width, length, play_width and play_length must "
                "be positive)");
+    Forget(w);
+    return false;
+  }
+  if (e.width > kMaxCourseMetres || e.length > kMaxCourseMetres) {
+    LogMessage("course " + e.dir + " is too large in course.dim: width and length may be at most " +
+               IntToText(static_cast<int>(kMaxCourseMetres)) + " metres");
     Forget(w);
     return false;
   }

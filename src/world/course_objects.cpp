@@ -58,10 +58,12 @@ void EnsureTexture(ObjectType& t) {
 
 // Image column and row of "trees.png" (turned upside down) to the world position: the
 // picture lies on the grid as the elevation picture does (mirrored left-right), so column x
-// is grid column nx-1-x and row z is grid row ny-1-z.
+// is grid column nx-1-x and row z is grid row ny-1-z. Computed in double: "items.lst" may
+// hold any int, and a position off the grid is still a position.
 Vec3 WorldPosition(const CourseWorld& w, int x, int z) {
-  double wx = static_cast<double>(w.nx - 1 - x) / (w.nx - 1) * w.width;
-  double wz = static_cast<double>(z - (w.ny - 1)) / (w.ny - 1) * w.length;
+  const double lastColumn = w.nx - 1, lastRow = w.ny - 1;
+  double wx = (lastColumn - x) / lastColumn * w.width;
+  double wz = (z - lastRow) / lastRow * w.length;
   return {wx, GetElevation(wx, wz), wz};
 }
 

@@ -106,6 +106,31 @@ TEST_F(ObjectsTest, UnknownNamesBecomeTypeZeroAndMirroringMovesObjects) {
   EXPECT_FALSE(ObjectTypes()[1].polyhedron.polygons.empty());  // collidable: has a shape
 }
 
+// Positions anywhere in the int range of "items.lst" are computed without overflow: an
+// extreme column or row lies far off the course on the side it names.
+TEST_F(ObjectsTest, ExtremeListedPositionsLieFarOffTheCourseOnTheirSide) {
+  fx_.AddCourse("far", 5, 5, kDim, [](int, int) { return Grey(127); });
+  const struct {
+    const char* x;
+    const char* z;
+  } cases[] = {{"-2147483648", "0"},
+               {"0", "-2147483648"},
+               {"2147483647", "2147483647"},
+               {"-2147483648", "-2147483648"}};
+  for (const auto& c : cases) {
+    fx_.data.Write("courses/default/far/items.lst",
+                   std::string("*[name]herring[x]") + c.x + "[z]" + c.z + "\n");
+    g_course = CourseWorld{};
+    ASSERT_TRUE(Load("far"));
+    ASSERT_EQ(g_course.items.size(), 1u);
+    const double x = std::stod(c.x), z = std::stod(c.z);
+    // Column x is grid column 4 - x of 20 m over 4 cells; row z is 40 m over 4 cells.
+    EXPECT_DOUBLE_EQ(g_course.items[0].pos.x, (4 - x) / 4 * 20) << c.x;
+    EXPECT_DOUBLE_EQ(g_course.items[0].pos.z, (z - 4) / 4 * 40) << c.z;
+    EXPECT_TRUE(std::isfinite(g_course.items[0].pos.y));
+  }
+}
+
 class DrawObjectsTest : public GraphicsTest {};
 
 TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {

@@ -8,6 +8,7 @@
 
 #include "data/message_log.h"
 #include "support/course_fixture.h"
+#include "support/png_bytes.h"
 #include "world/catalogue.h"
 #include "world/environment.h"
 
@@ -158,6 +159,41 @@ TEST_F(CourseTest, BrokenCoursesAreRejectedWithAMessage) {
     fx_.AddCourse(c.dir, c.nx, c.ny, c.dim, [](int, int) { return Grey(127); });
     EXPECT_FALSE(Load(c.dir)) << c.dir;
     EXPECT_TRUE(Logged(c.message)) << c.dir;
+  }
+}
+
+// A course whose size cannot be held, or has no cell to ride on, is refused before its
+// grid is built, with a message that names the course, the file and the limit.
+TEST_F(CourseTest, CoursesOutsideTheSizeLimitsAreRefusedWithTheLimit) {
+  struct Case {
+    const char* dir;
+    std::string elev;  // elev.png's bytes; empty: a valid 4 x 4 picture
+    std::string dim;
+    std::string message;
+  } cases[] = {
+      {"vast", PngClaiming(16384, 16384, PngChunk("IDAT", std::string(300, '\0'))), kDim,
+       "course vast: elev.png is 16384 x 16384 pixels, more than the 1048576 grid points a "
+       "course may have"},
+      {"wide", PngClaiming(1025, 1024), kDim,
+       "course wide: elev.png is 1025 x 1024 pixels, more than the 1048576 grid points a course "
+       "may have"},
+      {"dot", PngClaiming(1, 1), kDim,
+       "course dot: elev.png is 1 x 1 pixels, a course needs at least 2 x 2 grid points"},
+      {"line", PngClaiming(1, 30), kDim,
+       "course line: elev.png is 1 x 30 pixels, a course needs at least 2 x 2 grid points"},
+      {"long", "", "*[width]20[length]10001[play_width]18[play_length]35\n",
+       "course long is too large in course.dim: width and length may be at most 10000 metres"},
+      {"broad", "", "*[width]1000000[length]40[play_width]18[play_length]35\n",
+       "course broad is too large in course.dim: width and length may be at most 10000 metres"},
+  };
+  for (const auto& c : cases) {
+    ClearMessageLog();
+    fx_.AddCourse(c.dir, 4, 4, c.dim, [](int, int) { return Grey(127); });
+    if (!c.elev.empty())
+      fx_.data.Write(std::string("courses/default/") + c.dir + "/elev.png", c.elev);
+    EXPECT_FALSE(Load(c.dir)) << c.dir;
+    EXPECT_TRUE(Logged(c.message)) << c.dir;
+    EXPECT_TRUE(g_course.grid.empty()) << c.dir;
   }
 }
 
