@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libpng-dev libstb-dev libopenal-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   fonts-dejavu-core fonts-cabinsketch
 )
