@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   fonts-dejavu-core fonts-cabinsketch
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -193,11 +194,12 @@ std::string ExecutableFolder() {
 }
 
 std::string DefaultDataFolder(const std::string& executableDir) {
-  std::string beside = executableDir + "/data";
-  if (IsFolder(beside)) return beside;
-  std::string installed = executableDir + "/../share/glissade/data";
+  // The installed layout comes first: an installed game never reads a stray data/ that
+  // happens to lie beside its bin/ folder.
+  std::string installed =
+      std::filesystem::path(executableDir + "/../share/glissade/data").lexically_normal().string();
   if (IsFolder(installed)) return installed;
-  return beside;
+  return executableDir + "/data";
 }
 
 std::string DefaultUserFolder() {

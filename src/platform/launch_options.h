@@ -33,7 +33,8 @@ struct LaunchOptions {
 LaunchOptions ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 
-// data/ beside the executable (the build tree), else <prefix>/share/glissade/data.
+// <prefix>/share/glissade/data for a game installed in <prefix>/bin, else data/ beside the
+// executable (the build tree), which is also named when neither exists.
 std::string DefaultDataFolder(const std::string& executableDir);
 // $XDG_DATA_HOME/glissade when XDG_DATA_HOME is an absolute path, else
 // $HOME/.local/share/glissade.
