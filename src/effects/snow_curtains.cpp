@@ -5,6 +5,7 @@
 
 #include "effects/effects_random.h"
 #include "render/texture.h"
+#include "world/frustum.h"
 
 namespace {
 
@@ -38,7 +39,90 @@ void MoveOscillator(CurtainOscillator& o, double dt) {
   }
 }
 
+// Texel boxes, inclusive, of one group of texels that pass the alpha test.
+struct TexelBox {
+  int x0, y0, x1, y1;
+  bool Touches(const TexelBox& o) const {
+    // Widened by one texel each, two boxes share pixels when their texels are under three apart.
+    return x0 <= o.x1 + 2 && o.x0 <= x1 + 2 && y0 <= o.y1 + 2 && o.y0 <= y1 + 2;
+  }
+  void Merge(const TexelBox& o) {
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+  }
+};
+
+// The bounding box of the 8-connected group of marked texels around (x, y), unmarking them.
+TexelBox FloodGroup(std::vector<char>& marked, int width, int height, int x, int y,
+                    std::vector<int>& stack) {
+  TexelBox box{x, y, x, y};
+  stack.assign(1, y * width + x);
+  marked[y * width + x] = 0;
+  while (!stack.empty()) {
+    const int at = stack.back();
+    stack.pop_back();
+    const int ax = at % width, ay = at / width;
+    box.Merge({ax, ay, ax, ay});
+    for (int ny = std::max(ay - 1, 0); ny <= std::min(ay + 1, height - 1); ++ny) {
+      for (int nx = std::max(ax - 1, 0); nx <= std::min(ax + 1, width - 1); ++nx) {
+        if (marked[ny * width + nx]) {
+          marked[ny * width + nx] = 0;
+          stack.push_back(ny * width + nx);
+        }
+      }
+    }
+  }
+  return box;
+}
+
+// Merges touching boxes until none touch, so that no pixel is covered twice.
+void MergeTouching(std::vector<TexelBox>& boxes) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        if (!boxes[i].Touches(boxes[j])) continue;
+        boxes[i].Merge(boxes[j]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<CurtainSprite> FindCurtainSprites(const std::vector<std::uint8_t>& rgba, int width,
+                                              int height) {
+  const std::vector<CurtainSprite> whole(1);
+  if (width < 3 || height < 3 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+    return whole;
+  std::vector<char> marked(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] < 128) continue;
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return whole;
+      marked[y * width + x] = 1;
+    }
+  }
+  std::vector<TexelBox> boxes;
+  std::vector<int> stack;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (marked[y * width + x]) boxes.push_back(FloodGroup(marked, width, height, x, y, stack));
+    }
+  }
+  MergeTouching(boxes);
+  // A sample at u reads texels floor(u * width - 0.5) and the next: texel x is read from
+  // u * width in [x - 0.5, x + 1.5).
+  std::vector<CurtainSprite> sprites;
+  for (const TexelBox& b : boxes) {
+    sprites.push_back({(b.x0 - 0.5f) / width, (b.y0 - 0.5f) / height, (b.x1 + 1.5f) / width,
+                       (b.y1 + 1.5f) / height});
+  }
+  return sprites;
+}
 
 Vec3 CurtainCellPosition(const Vec3& centre, double radius, double angle, double height) {
   const double ox = radius * std::sin(angle * DEG_TO_RAD);
@@ -82,7 +166,13 @@ void SnowCurtains::Init(int level, const Vec3& body) {
   for (const CurtainSpec& s : kLevelCurtains[level - 1]) {
     curtains_.push_back(MakeCurtain(3, s.radius, s.cellSize, 3, -100, -10, s.type));
   }
-  for (SnowCurtain& c : curtains_) Place(c, body);
+  for (SnowCurtain& c : curtains_) {
+    Place(c, body);
+    const CTexture* picture = GetCommonTexture(c.texture);
+    c.sprites = picture != nullptr
+                    ? FindCurtainSprites(picture->pixels, picture->width, picture->height)
+                    : std::vector<CurtainSprite>(1);
+  }
 }
 
 void SnowCurtains::Update(double dt, const Vec3& body, double windX) {
@@ -108,28 +198,45 @@ void SnowCurtains::Update(double dt, const Vec3& body, double windX) {
   }
 }
 
+namespace {
+
+bool CellOutOfView(const CurtainCell& cell, double half) {
+  if (!CurrentFrustum().valid) return false;
+  const Vec3 centre{cell.x, cell.y, cell.z};
+  const Vec3 reach{half, half, half};
+  return ClipBoxToFrustum(centre - reach, centre + reach) == OutsideFrustum;
+}
+
+}  // namespace
+
 void AddCurtainQuads(gfx::QuadBatch& batch, const SnowCurtain& c, unsigned texture,
-                     const gfx::Vec4f& color) {
+                     const std::vector<CurtainSprite>& sprites, const gfx::Vec4f& color) {
   const double h = c.cellSize / 2;
   for (const CurtainCell& cell : c.cells) {
-    // The square turned by -angle about the vertical: (x, y, 0) -> (x cos a, y, x sin a).
+    if (CellOutOfView(cell, h)) continue;
+    // The square turned by -angle about the vertical: (x, y, 0) -> (x cos a, y, x sin a);
+    // texture coordinate (s, t) lies at x = (2s - 1) h, y = (1 - 2t) h.
     const double a = cell.angle * DEG_TO_RAD;
     const double cosA = std::cos(a), sinA = std::sin(a);
-    auto corner = [&](double cx, double cy, float s, float t) {
+    auto corner = [&](float s, float t) {
+      const double cx = (2 * s - 1) * h, cy = (1 - 2 * t) * h;
       return gfx::Vertex{{static_cast<float>(cell.x + cx * cosA), static_cast<float>(cell.y + cy),
                           static_cast<float>(cell.z + cx * sinA)},
                          {0, 0, 1},
                          {s, t},
                          {color[0], color[1], color[2], color[3]}};
     };
-    batch.Add(texture, corner(-h, -h, 0, 1), corner(h, -h, 1, 1), corner(h, h, 1, 0),
-              corner(-h, h, 0, 0));
+    for (const CurtainSprite& p : sprites) {
+      batch.Add(texture, corner(p.s0, p.t1), corner(p.s1, p.t1), corner(p.s1, p.t0),
+                corner(p.s0, p.t0));
+    }
   }
 }
 
 void SnowCurtains::AddQuads(gfx::QuadBatch& batch, const gfx::Vec4f& color) const {
   for (const SnowCurtain& c : curtains_) {
     const CTexture* texture = GetCommonTexture(c.texture);
-    if (texture != nullptr && texture->id != 0) AddCurtainQuads(batch, c, texture->id, color);
+    if (texture != nullptr && texture->id != 0)
+      AddCurtainQuads(batch, c, texture->id, c.sprites, color);
   }
 }

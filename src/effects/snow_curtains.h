@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "math/vec_math.h"
@@ -20,6 +21,12 @@ struct CurtainOscillator {
   bool rising = true;
 };
 
+// A part of a curtain picture that can show through the alpha test, in texture coordinates
+// (0..1, t from the top).
+struct CurtainSprite {
+  float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
+};
+
 struct SnowCurtain {
   static constexpr int kMaxRows = 8, kMaxColumns = 16;
   int rows = 0, columns = 0;
@@ -29,6 +36,7 @@ struct SnowCurtain {
   int texture = 0;                                     // common texture 41, 42 or 43
   std::array<int, kMaxRows> rowOscillator{};           // 0..5
   std::vector<CurtainCell> cells;                      // column by column, rows within
+  std::vector<CurtainSprite> sprites;                  // of the picture, found by Init
   CurtainCell& Cell(int column, int row) { return cells[column * rows + row]; }
   const CurtainCell& Cell(int column, int row) const { return cells[column * rows + row]; }
 };
@@ -41,16 +49,27 @@ SnowCurtain MakeCurtain(int rows, double radius, double cellSize, double fallSpe
 // `radius`: angle 0 ahead down the course (-z), +-90 across, beyond +-90 behind.
 Vec3 CurtainCellPosition(const Vec3& centre, double radius, double angle, double height);
 
-// The cells of `curtain` as squares of its cell size facing the rider, with `texture`.
+// The parts of an RGBA picture (rows from the top) that the alpha test at 0.5 can let
+// through: one box around each group of texels of alpha 128 or more, widened by the texel
+// that bilinear filtering reads beside them, overlapping boxes merged so that no pixel is
+// drawn twice. A curtain picture is mostly empty sky; drawing only these boxes gives the
+// same picture for a small part of the pixel work. A picture with such texels on its border
+// (which wrap around) or without pixels gives the whole picture as one box.
+std::vector<CurtainSprite> FindCurtainSprites(const std::vector<std::uint8_t>& rgba, int width,
+                                              int height);
+
+// The cells of `curtain` as squares of its cell size facing the rider, with `texture`, each
+// drawn as the parts `sprites` of its picture; cells outside the current view frustum are
+// left out.
 void AddCurtainQuads(gfx::QuadBatch& batch, const SnowCurtain& curtain, unsigned texture,
-                     const gfx::Vec4f& color);
+                     const std::vector<CurtainSprite>& sprites, const gfx::Vec4f& color);
 
 class SnowCurtains {
  public:
   static constexpr int kOscillators = 6;
 
   // The three curtains of snow level 1..3 around `body` (none for other levels), with
-  // fresh oscillators.
+  // fresh oscillators; reads which parts of the curtain pictures can show.
   void Init(int level, const Vec3& body);
   // Sways, drifts with the wind's x (`windX`) and sinks every cell, keeping it around `body`.
   void Update(double dt, const Vec3& body, double windX);

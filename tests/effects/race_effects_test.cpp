@@ -250,7 +250,7 @@ TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
   gfx::QuadBatch batch;
   auto batched = Render([&] {
     View();
-    AddCurtainQuads(batch, c, texture_, {1, 1, 1, 1});
+    AddCurtainQuads(batch, c, texture_, std::vector<CurtainSprite>(1), {1, 1, 1, 1});
     batch.Flush();
   });
   EXPECT_EQ(draws_, 1);
@@ -258,6 +258,51 @@ TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
   for (std::size_t i = 0; i < fans.pixels.size(); i += 4) inked += fans.pixels[i] > 100;
   EXPECT_GT(inked, 100) << "the cells do not show";
   EXPECT_LE(Differing(fans, batched), 8);
+}
+
+// A sparse curtain picture drawn as the parts that can pass the alpha test gives the
+// picture of the whole cells, blended, for a fraction of the quad area.
+TEST_F(EffectsPixelsTest, CurtainSpritesDrawTheSamePictureAsWholeCells) {
+  constexpr int kSide = 8;
+  std::vector<std::uint8_t> px(kSide * kSide * 4, 0);
+  auto dot = [&](int x, int y, std::uint8_t alpha) {
+    std::uint8_t* p = &px[(y * kSide + x) * 4];
+    p[0] = 240, p[1] = 120, p[2] = 40, p[3] = alpha;
+  };
+  for (auto [x, y] : {std::pair{2, 2}, {3, 2}, {5, 5}, {2, 6}}) dot(x, y, 230);
+  dot(4, 2, 100);  // a soft edge: shows only where filtering mixes it with its neighbour
+  dot(6, 2, 90);   // too faint to pass anywhere
+  const gfx::GLuint sparse = gfx::CreateTexture(kSide, kSide, px.data());
+  const std::vector<CurtainSprite> sprites = FindCurtainSprites(px, kSide, kSide);
+  ASSERT_EQ(sprites.size(), 3u);
+
+  std::srand(12);
+  SnowCurtain c = MakeCurtain(1, 20, 16, 3, -100, 0, 1);
+  for (CurtainCell& cell : c.cells) {
+    const Vec3 p = CurtainCellPosition({32, 32, -32}, c.radius, cell.angle, cell.height);
+    cell.x = p.x, cell.y = p.y, cell.z = p.z;
+  }
+  auto draw = [&](const std::vector<CurtainSprite>& parts) {
+    return Render([&] {
+      using namespace gfx;
+      View();
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GEQUAL, 0.5f);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gfx::QuadBatch batch;
+      AddCurtainQuads(batch, c, sparse, parts, {1, 1, 1, 1});
+      batch.Flush();
+      glDisable(GL_ALPHA_TEST);
+    });
+  };
+  const auto whole = draw(std::vector<CurtainSprite>(1));
+  const auto parts = draw(sprites);
+  int inked = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); i += 4) inked += whole.pixels[i] > 100;
+  EXPECT_GT(inked, 20) << "the dots do not show";
+  EXPECT_LE(Differing(whole, parts), 2);
+  gfx::DeleteTexture(sparse);
 }
 
 }  // namespace

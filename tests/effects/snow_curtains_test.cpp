@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "world/frustum.h"
 
 namespace {
 
@@ -104,6 +109,62 @@ TEST(SnowCurtains, CellsWrapRoundTheirArc) {
       ASSERT_LE(cell.angle, c.endAngle + c.angleStep + 1e-3);
     }
   }
+}
+
+TEST(SnowCurtains, SpritesCoverWhatThePictureCanShow) {
+  // Texels of alpha >= 128 on a 16 x 16 picture; each sprite is given as texel edges
+  // (s * 16, t * 16) after widening by half a texel before and one and a half after.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> texels;
+    int alpha;
+    std::vector<std::array<float, 4>> sprites;
+  };
+  const Case cases[] = {
+      {"nothing can pass", {{5, 5}}, 127, {}},
+      {"one texel", {{5, 6}}, 128, {{4.5f, 5.5f, 6.5f, 7.5f}}},
+      {"a diagonal group", {{3, 3}, {4, 4}}, 255, {{2.5f, 2.5f, 5.5f, 5.5f}}},
+      {"three apart stay apart",
+       {{3, 3}, {6, 3}},
+       255,
+       {{2.5f, 2.5f, 4.5f, 4.5f}, {5.5f, 2.5f, 7.5f, 4.5f}}},
+      {"two apart merge", {{3, 3}, {5, 3}}, 255, {{2.5f, 2.5f, 6.5f, 4.5f}}},
+      {"on the border: whole", {{0, 7}}, 255, {{0, 0, 16, 16}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> px(16 * 16 * 4, 0);
+    for (auto [x, y] : c.texels) px[(y * 16 + x) * 4 + 3] = static_cast<std::uint8_t>(c.alpha);
+    const std::vector<CurtainSprite> got = FindCurtainSprites(px, 16, 16);
+    ASSERT_EQ(got.size(), c.sprites.size()) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_FLOAT_EQ(got[i].s0 * 16, c.sprites[i][0]) << c.what;
+      EXPECT_FLOAT_EQ(got[i].t0 * 16, c.sprites[i][1]) << c.what;
+      EXPECT_FLOAT_EQ(got[i].s1 * 16, c.sprites[i][2]) << c.what;
+      EXPECT_FLOAT_EQ(got[i].t1 * 16, c.sprites[i][3]) << c.what;
+    }
+  }
+  EXPECT_EQ(FindCurtainSprites({}, 0, 0).size(), 1u) << "no picture: the whole cell";
+}
+
+TEST(SnowCurtains, CellsOutsideTheViewAreNotDrawn) {
+  std::srand(3);
+  SnowCurtain c = MakeCurtain(1, 20, 8, 3, -100, 0, 1);
+  for (CurtainCell& cell : c.cells) {
+    const Vec3 p = CurtainCellPosition({0, 0, 0}, c.radius, cell.angle, cell.height);
+    cell.x = p.x, cell.y = p.y, cell.z = p.z;
+  }
+  ViewFrustum& frustum = CurrentFrustum();
+  const ViewFrustum saved = frustum;
+  for (Plane& p : frustum.planes) p = {{0, 0, 0}, -1};
+  frustum.planes[0] = {{0, 0, 1}, 10};  // only what reaches z <= -10, well down the course
+  frustum.valid = true;
+  gfx::QuadBatch batch;
+  AddCurtainQuads(batch, c, 1, std::vector<CurtainSprite>(1), {1, 1, 1, 1});
+  int ahead = 0;
+  for (const CurtainCell& cell : c.cells) ahead += cell.z - c.cellSize / 2 <= -10;
+  frustum = saved;
+  EXPECT_LT(ahead, c.columns) << "the fixture must have cells behind the rider";
+  EXPECT_EQ(batch.QuadCount(), static_cast<std::size_t>(ahead));
 }
 
 }  // namespace
