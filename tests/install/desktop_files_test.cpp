@@ -2,6 +2,7 @@
 // validator Debian ships for it, and the manual page lists every option the game takes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,6 +19,11 @@ struct Validator {
   const char* package;
   std::string command;  // after the program's name
 };
+
+// Names the case by its program in test listings.
+void PrintTo(const Validator& v, std::ostream* os) {
+  *os << v.program;
+}
 
 class DesktopFileValidation : public ::testing::TestWithParam<Validator> {};
 
