@@ -6,6 +6,7 @@
 #include "character/keyframe.h"
 #include "data/message_log.h"
 #include "data/settings.h"
+#include "support/reset_globals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,10 +22,7 @@ bool SameMatrix(const Mat4& a, const Mat4& b, double tol = 1e-12) {
 
 class ShapeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_settings = CSettings{};
-    ClearMessageLog();
-  }
+  void SetUp() override { ResetGameGlobals(); }
   bool Load(const std::string& text) {
     dir_.Write("shape.lst", text);
     return model_.LoadShape(dir_.Path(), "shape.lst");

@@ -9,6 +9,7 @@
 #include "data/message_log.h"
 #include "data/sp_list.h"
 #include "data/translations.h"
+#include "support/reset_globals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,8 +20,7 @@ class SettingsTest : public ::testing::Test {
     data_.Write("translations/languages.lst",
                 "*[lang]de_DE[language]Deutsch\n*[lang]fr_FR[language]Français\n");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
-    g_settings = CSettings{};
-    ClearMessageLog();
+    ResetGameGlobals();
   }
   void TearDown() override { unsetenv("LC_ALL"); }
 

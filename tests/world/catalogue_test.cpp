@@ -6,17 +6,16 @@
 
 #include "support/course_fixture.h"
 #include "support/logged.h"
+#include "support/reset_globals.h"
 #include "world/course.h"
 
 namespace {
 
 const char* kHill = "*[width]20[length]40[play_width]18[play_length]35[angle]10[startx]10\n";
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public ::testing::Test, protected FreshGameGlobals {
  protected:
   void SetUp() override {
-    ClearMessageLog();
-    g_course = CourseWorld{};
     fx_.AddCourse("hill", 3, 5, kHill, [](int, int) { return Grey(127); });
   }
   // A second group whose course folder has the same name as one in "default".

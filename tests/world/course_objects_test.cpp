@@ -9,6 +9,7 @@
 #include "data/message_log.h"
 #include "support/course_fixture.h"
 #include "support/graphics_fixture.h"
+#include "support/reset_globals.h"
 #include "world/catalogue.h"
 #include "world/course.h"
 #include "world/environment.h"
@@ -17,12 +18,8 @@ namespace {
 
 const char* kDim = "*[width]20[length]40[angle]0[scale]10\n";
 
-class ObjectsTest : public ::testing::Test {
+class ObjectsTest : public ::testing::Test, protected FreshGameGlobals {
  protected:
-  void SetUp() override {
-    ClearMessageLog();
-    g_course = CourseWorld{};
-  }
   bool Load(const std::string& dir) {
     LoadCatalogue();
     CourseGroup* group = CurrentCourseGroup();

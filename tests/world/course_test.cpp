@@ -9,6 +9,7 @@
 #include "data/message_log.h"
 #include "support/course_fixture.h"
 #include "support/png_bytes.h"
+#include "support/reset_globals.h"
 #include "world/catalogue.h"
 #include "world/environment.h"
 
@@ -17,12 +18,8 @@ namespace {
 const char* kDim =
     "*[width]20[length]40[play_width]18[play_length]35[angle]10[scale]10[startx]10[starty]2\n";
 
-class CourseTest : public ::testing::Test {
+class CourseTest : public ::testing::Test, protected FreshGameGlobals {
  protected:
-  void SetUp() override {
-    ClearMessageLog();
-    g_course = CourseWorld{};
-  }
   // Loads the catalogue and the named course of group "default".
   bool Load(const std::string& dir) {
     if (!LoadCatalogue().courses) return false;
