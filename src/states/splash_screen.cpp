@@ -82,6 +82,14 @@ void CSplashScreen::StartCommandLineRace() {
     return;
   }
   StartPractice(*course, {request.light, request.snow, request.wind, request.mirrored});
+  if (g_raceScene.replay.playing) {
+    const std::string refused = PrepareReplayRace(g_raceScene.replay);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "glissade: cannot play the replay: %s\n", refused.c_str());
+      RequestQuitWithStatus(1);
+      return;
+    }
+  }
   RequestState(g_loading);
 }
 
