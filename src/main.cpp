@@ -42,6 +42,16 @@ int main(int argc, char** argv) {
   }
   g_program.seed = options.seed;
   g_program.practice = options.practice;
+  if (!options.replayPath.empty()) {
+    std::string error;
+    if (!LoadReplayToPlay(options.replayPath, g_raceScene.replay, error)) {
+      std::fprintf(stderr, "glissade: cannot play the replay: %s\n", error.c_str());
+      return 2;
+    }
+    const ReplayHeader& h = g_raceScene.replay.playback.header;
+    g_program.practice = PracticeRequest{h.course, h.light, h.snow, h.wind, h.mirrored};
+    if (!options.seed.has_value()) g_program.seed = h.seed;
+  }
   g_program.raceLogPath = options.raceLogPath;
   if (options.dataDir.empty()) options.dataDir = DefaultDataFolder(ExecutableFolder());
   if (options.userDir.empty()) options.userDir = DefaultUserFolder();

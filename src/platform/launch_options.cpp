@@ -91,6 +91,7 @@ std::string ParseValueOption(const std::string& name, const std::string& v, Laun
   if (name == "--user-dir") o.userDir = v;
   if (name == "--script") o.scriptPath = v;
   if (name == "--race-log") o.raceLogPath = v;
+  if (name == "--replay") o.replayPath = v;
   if (name == "--frames") return ParseFrames(o, v);
   if (name == "--width") return ParseSize(o.width, "--width", v);
   if (name == "--height") return ParseSize(o.height, "--height", v);
@@ -106,9 +107,10 @@ std::string ParseValueOption(const std::string& name, const std::string& v, Laun
 }
 
 bool TakesValue(const std::string& a) {
-  static const char* const kNames[] = {
-      "--data-dir", "--user-dir", "--frames",   "--width", "--height", "--script", "--fixed-dt",
-      "--seed",     "--race-log", "--practice", "--light", "--snow",   "--wind",   "--screenshot"};
+  static const char* const kNames[] = {"--data-dir", "--user-dir",   "--frames",   "--width",
+                                       "--height",   "--script",     "--fixed-dt", "--seed",
+                                       "--race-log", "--practice",   "--light",    "--snow",
+                                       "--wind",     "--screenshot", "--replay"};
   for (const char* n : kNames) {
     if (a == n) return true;
   }
@@ -154,7 +156,9 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (o.error.empty() && (o.width > 0) != (o.height > 0)) {
     o.error = "--width and --height go together";
   }
-  if (!practice.course.empty()) {
+  if (!practice.course.empty() && !o.replayPath.empty() && o.error.empty()) {
+    o.error = "--replay plays its own course: leave out --practice";
+  } else if (!practice.course.empty()) {
     o.practice = practice;
   } else if (conditions && o.error.empty()) {
     o.error = "--light, --snow, --wind and --mirrored go with --practice GROUP/DIR";
@@ -178,6 +182,7 @@ std::string UsageText() {
          "  --seed N               seed the random generator with N (else the clock)\n"
          "  --screenshot FRAME:FILE  save that frame's picture as a PNG (repeatable)\n"
          "  --race-log FILE        the racing screen writes its log to FILE\n"
+         "  --replay FILE          play the race kept in the replay FILE\n"
          "  --frame-stats          print wall-time figures per frame at exit\n"
          "  --frames N             quit (saving as usual) after N frames\n"
          "  --version              print the version and exit\n"

@@ -25,6 +25,7 @@ struct LaunchOptions {
   std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
   std::vector<ScreenshotRequest> screenshots;
   std::string raceLogPath;
+  std::string replayPath;  // a replay to play instead of the menus
   bool frameStats = false;  // print wall-time figures per frame at exit
   std::optional<PracticeRequest> practice;
   std::string error;  // set when the command line cannot be understood

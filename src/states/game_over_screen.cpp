@@ -60,6 +60,7 @@ void CGameOver::OnEnter() {
     double length = g_course.entry != nullptr ? g_course.entry->length : 0;
     g_context.score = RaceScore(g_context.herring, s.time, length);
   }
+  KeepRaceReplay(scene_);
   // A cup race is lost below its lowest level; a practice race only by giving it up.
   const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;
   PlayThemeMusic(g_context.theme, lost ? &MusicTheme::lostrace : &MusicTheme::wonrace);

@@ -24,18 +24,13 @@ bool* HeldControl(RacingControls& c, GameKey k) {
 }  // namespace
 
 void ClearRacingInput(RaceSession& s) {
-  RacerBody& b = s.body;
-  b.turnFactor = b.turnAnimation = 0;
-  b.paddling = b.braking = b.jumping = b.charging = b.beginJump = false;
-  const double analog = s.controls.analogValue;  // read only while the stick steers
-  s.controls = RacingControls{};
-  s.controls.analogValue = analog;
+  ReleaseRaceControls(s);
 }
 
 bool CRacing::HeldKey(GameKey k, bool down) {
   bool* control = HeldControl(scene_.session.controls, k);
   if (control == nullptr) return false;
-  *control = down;
+  if (!scene_.replay.playing) *control = down;
   return true;
 }
 
@@ -65,8 +60,9 @@ void CRacing::PressedKey(GameKey k) {
     if (g_settings.fps_display) scene_.hud.ResetFrameRate();
   }
   if (k == Letter('H')) g_settings.hud_visible = !g_settings.hud_visible;
-  if (k == Letter('P') && !finished) RequestState(g_paused);
-  if (k == Letter('R') && !finished) RequestState(g_reset);
+  const bool replaying = scene_.replay.playing;
+  if (k == Letter('P') && !finished && !replaying) RequestState(g_paused);
+  if (k == Letter('R') && !finished && !replaying) RequestState(g_reset);
   if (k == Escape) Abort();
   if (k == Function(5)) switches_.sky = !switches_.sky;
   if (k == Function(6)) switches_.fog = !switches_.fog;
@@ -82,6 +78,7 @@ void CRacing::OnKey(GameKey k, bool release, int, int) {
 // Stick values at exactly the thresholds count as centred; they arrive in single
 // precision, so they are compared in single precision.
 void CRacing::OnJoystickAxis(int axis, float value) {
+  if (scene_.replay.playing) return;  // a replay holds its own controls
   RacingControls& c = scene_.session.controls;
   if (axis == 0) {
     c.analogSteering = value < -0.2f || value > 0.2f;
@@ -93,6 +90,7 @@ void CRacing::OnJoystickAxis(int axis, float value) {
 }
 
 void CRacing::OnJoystickButton(int button, bool pressed) {
+  if (scene_.replay.playing) return;
   RacingControls& c = scene_.session.controls;
   switch (button) {
     case 0:

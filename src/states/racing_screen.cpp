@@ -67,13 +67,19 @@ void CRacing::OnEnter() {
   RaceSession& s = scene_.session;
   if (g_settings.camera_mode < 0 || g_settings.camera_mode > 2) g_settings.camera_mode = 2;
   s.body.viewMode = g_settings.camera_mode;
-  ClearRacingInput(s);
   sound_.Reset();
   const State* previous = g_stateManager.previous;
+  // A replay being played holds the controls itself: a pause leaves them as they are.
+  const bool replaying = scene_.replay.playing;
+  if (!replaying || previous == &g_intro) ClearRacingInput(s);
   if (previous == &g_intro) {
     PlaceAtCourseStart(s);
-  } else if (previous != &g_paused) {
+    BeginRaceRecording(scene_);
+  } else if (previous != &g_paused && !replaying) {
     PlaceAtStart(s.body);
+    RecordRaceResume(scene_, true);
+  } else {
+    RecordRaceResume(scene_, false);
   }
   g_context.race_aborted = false;
   PlayThemeMusic(g_context.theme, &MusicTheme::race);
@@ -118,8 +124,13 @@ void CRacing::LogFrame() {
 }
 
 void CRacing::OnFrame(float timeStep) {
-  const float dt = std::min(timeStep, kMaxRaceStep);
+  const float dt = BeginReplayFrame(scene_, std::min(timeStep, kMaxRaceStep));
   RaceSession& s = scene_.session;
+  if (dt < 0) {  // the replay has ended
+    RequestState(g_gameOver);
+    DrawRaceScene(scene_, switches_, timeStep);
+    return;
+  }
   UpdateTerrainSound(dt);
   StepRace(s, dt);
   CheckRaceOver(dt);
@@ -127,6 +138,7 @@ void CRacing::OnFrame(float timeStep) {
   scene_.effects.Update(s, dt, EffectsPhase::Racing);
   DrawRaceScene(scene_, switches_, timeStep);
   AdvanceRaceClock(s, dt);
+  EndReplayFrame(scene_);
   LogFrame();
   ++scene_.racingFrames;
 }

@@ -37,6 +37,7 @@ void CReset::OnFrame(float timeStep) {
     s.body.position.x = p.x;
     s.body.position.z = p.z;
     PlaceAtStart(s.body);
+    RecordRacePlacement(scene_, p);
     placed_ = true;
   }
   UpdateView(s.body, s.camera, std::min(timeStep, kMaxRaceStep));
@@ -44,5 +45,6 @@ void CReset::OnFrame(float timeStep) {
   switches.character = (frames_++ / 4) % 2 == 0;
   DrawRaceScene(scene_, switches, timeStep);
   AdvanceRaceClock(s, std::min(timeStep, kMaxRaceStep));
+  RecordRaceClock(scene_, std::min(timeStep, kMaxRaceStep));
   if (elapsed_ > 1.0f) RequestState(g_racing);
 }
