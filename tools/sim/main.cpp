@@ -2,6 +2,7 @@
 //
 //   glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]
 //                [--input FILE] [--mirrored] [--character DIR] [--wind LEVEL] [--seed N]
+//   glissade-sim --data-dir DIR --replay FILE   (the race log of a replay)
 #include <cstdio>
 #include <iostream>
 
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
         << "glissade-sim: " << error << "\n"
         << "usage: glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]\n"
         << "                    [--input FILE] [--mirrored] [--character DIR]\n"
-        << "                    [--wind LEVEL] [--seed N]\n";
+        << "                    [--wind LEVEL] [--seed N]\n"
+        << "       glissade-sim --data-dir DIR --replay FILE\n";
     return 2;
   }
   std::ios::sync_with_stdio(false);
+  if (!options.replayFile.empty()) return RunReplay(options, std::cout, std::cerr);
   return RunRace(options, std::cout, std::cerr);
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "data/files.h"
+#include "data/settings.h"
 #include "effects/wind_model.h"
 #include "game/game_context.h"
 #include "race/race_log.h"
 #include "race/race_session.h"
+#include "race/replay.h"
 #include "world/catalogue.h"
 #include "world/course.h"
 #include "world/wind.h"
@@ -80,6 +82,8 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
       o.character = argv[++i];
     } else if (hasValue && a == "--wind") {
       o.wind = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+    } else if (hasValue && a == "--replay") {
+      o.replayFile = argv[++i];
     } else if (hasValue && a == "--seed") {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -87,7 +91,9 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
       return false;
     }
   }
-  if (o.dataDir.empty() || o.course.empty()) error = "--data-dir and --course are required";
+  if (o.dataDir.empty() || (o.course.empty() == o.replayFile.empty())) {
+    error = "--data-dir and either --course or --replay are required";
+  }
   if (o.frames < 0 || !(o.dt > 0)) error = "--frames must be 0 or more and --dt above 0";
   if (o.wind < 0 || o.wind > 3) error = "--wind must be 0 to 3";
   return error.empty();
@@ -140,6 +146,57 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSe
     SetWind({wind.On(), wind.Vector()});
     AdvanceRaceClock(race, dt);
     out << RaceLogLine(k, race) << "\n";
+    if (TakeRaceOver(race)) break;
+  }
+  return 0;
+}
+
+namespace {
+
+// The replay's course loaded under its conditions, with its character; "" or the reason
+// it cannot be.
+std::string LoadReplayRace(const ReplayHeader& h, RaceSession& race) {
+  const CourseEntry* course = FindCourse(h.course);
+  if (course == nullptr) return "no course '" + h.course + "' (GROUP/DIR) in the data folder";
+  std::string mismatch =
+      ReplayMismatch(h, JoinPath(JoinPath(g_settings.courses_dir, course->group), course->dir));
+  if (!mismatch.empty()) return mismatch;
+  ResetGameContext();
+  g_context.course_settings.mirrored = h.mirrored;
+  g_context.course_settings.tree_size = h.treeSize;
+  g_context.course_settings.tree_variation = h.treeVariation;
+  std::srand(h.seed);
+  if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
+  if (CourseObjectsHash() != h.objects) return "the course's objects are not the recorded ones";
+  if (!LoadRaceCharacter(race, h.character)) return "the character did not load";
+  return {};
+}
+
+}  // namespace
+
+int RunReplay(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
+  Replay replay;
+  std::string error;
+  if (!LoadReplay(o.replayFile, replay, error)) {
+    err << "glissade-sim: cannot play the replay: " << error << "\n";
+    return 1;
+  }
+  LoadCatalogue(o.dataDir);
+  RaceSession race;
+  error = LoadReplayRace(replay.header, race);
+  if (!error.empty()) {
+    err << "glissade-sim: cannot play the replay: " << error << "\n";
+    return 1;
+  }
+  StartRace(race);
+  out << RaceLogHeader() << "\n";
+  long frame = 0;
+  for (const ReplayEvent& e : replay.events) {
+    ApplyReplayEvent(race, e);
+    if (e.kind != ReplayEventKind::Step) continue;
+    StepRace(race, e.dt);
+    AdvanceRaceClock(race, e.dt);
+    out << RaceLogLine(frame++, race) << "\n";
     if (TakeRaceOver(race)) break;
   }
   return 0;

@@ -16,9 +16,10 @@ struct RunnerOptions {
   double dt = 1.0 / 60;
   std::string inputFile;  // empty: no input
   bool mirrored = false;
-  std::string character;  // folder of the character; empty: the first one
-  int wind = 0;           // wind level 0 (none) .. 3 (blustery); it pushes the rider
-  unsigned seed = 1;      // of the random generator the wind's walk draws from
+  std::string character;   // folder of the character; empty: the first one
+  int wind = 0;            // wind level 0 (none) .. 3 (blustery); it pushes the rider
+  unsigned seed = 1;       // of the random generator the wind's walk draws from
+  std::string replayFile;  // a replay to run instead of a course and a script
 };
 
 // Held controls by the frame they start at. CONTROLS is a string over L R P B J T (left,
@@ -33,6 +34,9 @@ void ApplyControlString(const std::string& held, RacingControls& controls);
 
 // Parses the command line; false with `error` set when it cannot be understood.
 bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& options, std::string& error);
+// Runs the race of a replay file and writes its race log, as the game writes it while the
+// replay is raced or played; the exit status is 1 for a replay this data cannot run.
+int RunReplay(const RunnerOptions& options, std::ostream& out, std::ostream& err);
 // Runs the race and writes the race log; returns the process exit status. With `race`,
 // the race is run in it and left there as it ended.
 int RunRace(const RunnerOptions& options, std::ostream& out, std::ostream& err,
