@@ -8,7 +8,8 @@ the rider is slower than a paddle stroke can push. The race is re-run from the s
 when the held keys change, since until then the last run already shows what follows.
 
 Two styles: "best" chases every herring in reach and paddles whenever it helps; "clean"
-keeps to a gentle line, takes only the herring close to it and paddles off the start only.
+follows the route the herring mark from 20 m ahead, turns for a herring only when it lies
+close to its line, and paddles off the start only.
 
     plan_inputs.py --sim BIN --data-dir DIR --course GROUP/DIR [--wind N] [--seed N]
                    --style best|clean --out FILE
@@ -100,6 +101,11 @@ def choose_target(course, style, s, taken):
 def steer_point(course, style, s, taken):
     x, z = s["x"], s["z"]
     target = choose_target(course, style, s, taken)
+    if target is None and style == "clean":
+        # no herring close to the line: follow the route, which the herring lines mark
+        ahead = [h for h in course["herring"] if 20 <= z - h[1] <= 80]
+        if ahead:
+            target = max(ahead, key=lambda h: h[1])
     if target is None:
         slope = s["vx"] / max(-s["vz"], 0.5)
         target = (min(max(x + slope * 15, 6), course["width"] - 6), z - 15)

@@ -323,6 +323,7 @@ Course ReadCourse(const std::string& dir, const std::string& source) {
 
 void WriteCourses(const Tool& tool) {
   tool.CopySource("courses/groups.lst", "courses/groups.lst");
+  tool.CopySource("courses/events.lst", "courses/events.lst");  // the cups over these courses
   CSPList groups;
   groups.AddText(tool.ReadSource("courses/groups.lst"));
   for (const auto& g : groups) {
