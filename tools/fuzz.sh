@@ -11,19 +11,25 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
-all=(list options picture course items shape keyframes font sound players translations)
+all=(list options picture course items shape keyframes font sound players translations events
+  highscores)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 build="${GLISSADE_FUZZ_BUILD:-$here/build-fuzz}"
 
+# Seeds come from the data folder of the normal build (./test.sh makes it); without one,
+# the fuzz build makes its own, more slowly (its content tool is sanitized too).
+data="${GLISSADE_SEED_DATA:-$here/build/data}"
+extra=()
+[ -d "$data" ] || { data="$build/data"; extra=(glissade-data); }
+
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGLISSADE_FUZZ=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" \
-  --target glissade-data "${targets[@]/#/glissade-fuzz-}" >/dev/null
+  --target "${extra[@]}" "${targets[@]/#/glissade-fuzz-}" >/dev/null
 
 # The shipped files each target reads, as extra seeds.
 seed_files() {
-  local data="$build/data"
   case "$1" in
     list) find "$data" -name '*.lst' -size -64k -o -name '*.dim' ;;
     picture) find "$data" -name '*.png' -size -64k ;;
@@ -34,6 +40,7 @@ seed_files() {
     font) find "$data/fonts" -name '*.ttf' ;;
     sound) find "$data/sounds" "$data/music" -size -256k \( -name '*.wav' -o -name '*.ogg' \) ;;
     translations) find "$data/translations" -name '*.lst' ;;
+    events) find "$data/courses" -name events.lst ;;
   esac
 }
 
@@ -41,7 +48,7 @@ printf '%-13s %8s %12s %10s %9s\n' target seconds executions "exec/s" findings
 for t in "${targets[@]}"; do
   work="$build/fuzz-work/$t" seeds="$build/fuzz-seeds/$t" findings="$build/fuzz-findings/$t"
   mkdir -p "$work" "$seeds" "$findings"
-  seed_files "$t" | while read -r f; do cp "$f" "$seeds/$(echo "${f#"$build"/data/}" | tr / _)"; done
+  { seed_files "$t" 2>/dev/null || true; } | while read -r f; do cp "$f" "$seeds/$(echo "${f#"$data"/}" | tr / _)"; done
   log="$build/fuzz-$t.log"
   # Leaks found inside the GL driver are not ours: the same suppressions as the tests.
   LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \

@@ -12,6 +12,8 @@
 #include "data/sp_list.h"
 #include "data/translations.h"
 #include "fuzz/fuzz_workspace.h"
+#include "game/events.h"
+#include "game/highscores.h"
 #include "game/players.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -207,6 +209,28 @@ void FuzzTranslations(const std::uint8_t* data, std::size_t size) {
   Done();
 }
 
+// The cups of "events.lst", read against the fuzz catalogue's one course (group
+// "default", course "c").
+void FuzzEvents(const std::uint8_t* data, std::size_t size) {
+  FuzzWorkspace& ws = FuzzWorkspace::Get();
+  if (CurrentCourseGroup() == nullptr) {
+    WriteCourseCatalogue(ws);
+    LoadCatalogue();
+  }
+  ws.WriteData("courses/events.lst", Bytes(data, size));
+  if (LoadEvents()) {
+    for (const auto& cup : g_events.cups) FindCup(cup.id);
+  }
+  Done();
+}
+
+void FuzzHighscores(const std::uint8_t* data, std::size_t size) {
+  FuzzWorkspace& ws = FuzzWorkspace::Get();
+  ws.WriteUser("highscore", Bytes(data, size));
+  if (LoadHighscores()) SaveHighscores();
+  Done();
+}
+
 constexpr FuzzTarget kTargets[] = {
     {"list", FuzzList},
     {"options", FuzzOptions},
@@ -219,6 +243,8 @@ constexpr FuzzTarget kTargets[] = {
     {"sound", FuzzSound},
     {"players", FuzzPlayers},
     {"translations", FuzzTranslations},
+    {"events", FuzzEvents},
+    {"highscores", FuzzHighscores},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "game/game_context.h"
 #include "support/logged.h"
+#include "support/reset_globals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -15,10 +16,9 @@ namespace {
 class PlayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameGlobals();
     g_settings.user_dir = dir_.Path();
     g_settings.players_dir = dir_.File("data");
-    ResetGameContext();
-    g_players = PlayerCatalogue{};
   }
   std::string File() const { return dir_.Read("players"); }
   TempDir dir_;
