@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The checks CI runs after ./test.sh (which builds build/ and runs every test once):
+#  1. every test program of build/ again, its tests in a shuffled order, twice over, so that
+#     a test that leans on state left by another fails;
+#  2. the loaders' tests and the saved fuzz inputs once more in build-asan, built with
+#     AddressSanitizer (leak checks on, tests/lsan.supp for the GL driver's own leaks) and
+#     UndefinedBehaviorSanitizer; any report fails the program.
+# What only repeats the normal run more slowly stays out of step 2: the scripted runs of
+# the real game (states, platform, app), the content tool's determinism test, and the
+# drawing tests, which run llvmpipe and so spend their time in the driver.
+set -uo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+passed=0 failed=0 logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+run() {  # name, program and arguments
+  local name="$1" log="$logs/$(basename "$2").log"
+  shift
+  local start=$SECONDS
+  if "$@" >"$log" 2>&1; then
+    passed=$((passed + 1))
+    echo "ok      $name ($((SECONDS - start)) s)"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $name ($((SECONDS - start)) s)"
+    tail -n 60 "$log"
+  fi
+}
+
+for program in "$here"/build/glissade_*_tests; do
+  run "shuffled $(basename "$program")" "$program" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
+done
+
+# The loaders meet untrusted bytes: their own tests, and every saved fuzz input through the
+# loaders of the world, character, game and audio libraries.
+sanitized=(glissade_math_tests glissade_data_tests glissade_fuzz_tests)
+asan="$here/build-asan"
+cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLISSADE_SANITIZE=ON >/dev/null &&
+  cmake --build "$asan" --parallel "$(nproc)" --target "${sanitized[@]}" >/dev/null ||
+  { echo "FAILED  the sanitized build"; exit 1; }
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for program in "${sanitized[@]}"; do
+  run "sanitized $program" "$asan/$program" --gtest_brief=1
+done
+
+echo "checked: $passed passed, $failed failed"
+((failed == 0))
