@@ -10,6 +10,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "game/game_context.h"
+#include "game/highscores.h"
 #include "game/players.h"
 #include "render/font.h"
 #include "render/screen_size.h"
@@ -29,8 +30,10 @@ void RequestQuitWithStatus(int status) {
 }
 
 void SaveUserData() {
+  // Highscores, the message log, the players, in this order; a user file that was never
+  // read is not written.
+  if (g_highscores.fileState != UserFileState::NotTried) SaveHighscores();
   SaveMessageLog(g_settings.user_dir);
-  // Only a players file that was read (or did not exist) is written.
   if (g_players.fileState != UserFileState::NotTried) SavePlayers();
 }
 

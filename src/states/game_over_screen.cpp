@@ -7,6 +7,7 @@
 #include "data/settings.h"
 #include "data/translations.h"
 #include "game/game_context.h"
+#include "game/highscores.h"
 #include "gui/menu_style.h"
 #include "race/camera.h"
 #include "render/drawables.h"
@@ -23,12 +24,6 @@ void DrawResultLine(int boxX, int y, int label, const std::string& value, unsign
 }
 
 }  // namespace
-
-int RaceScore(int herring, float raceTime, double courseLength) {
-  const float tenths = raceTime * 10.0f;
-  const int score = static_cast<int>(herring * 10 + (courseLength - tenths));
-  return score < 0 ? 0 : score;
-}
 
 void DrawRaceResults(const RaceSession& s) {
   ScopedRenderMode mode(MenuScreen);
@@ -61,6 +56,14 @@ void CGameOver::OnEnter() {
     g_context.score = RaceScore(g_context.herring, s.time, length);
   }
   KeepRaceReplay(scene_);
+  // Every finished race goes into the list of its own course, in that course's group; a
+  // replay played back is not a new result.
+  highscorePosition_ = kNotScored;
+  if (!g_context.race_aborted && g_course.entry != nullptr && !scene_.replay.playing) {
+    highscorePosition_ = RecordRaceScore(g_course.entry->group, g_course.entry->dir,
+                                         CurrentPlayerName(), g_context.score, g_context.herring,
+                                         s.time);
+  }
   // A cup race is lost below its lowest level; a practice race only by giving it up.
   const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;
   PlayThemeMusic(g_context.theme, lost ? &MusicTheme::lostrace : &MusicTheme::wonrace);
@@ -72,6 +75,13 @@ void CGameOver::OnFrame(float timeStep) {
   scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
   DrawRaceResults(s);
+  if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
+    const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
+    DrawCentredLine(230,
+                    Text(kTextPosition) + " " + IntToText(highscorePosition_ + 1) + " " +
+                        Text(kTextInHighscoreList),
+                    large, colors::DeepBlue);
+  }
 }
 
 void CGameOver::Leave() {

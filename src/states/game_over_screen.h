@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "game/highscores.h"  // RaceScore, the points of a race
 #include "states/race_scene.h"
 
 class CGameOver : public State {
@@ -17,10 +18,8 @@ class CGameOver : public State {
   void Leave();
 
   RaceScene& scene_;
+  int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
 };
 
-// Points for a race: 10 per herring plus the course length less ten per second, never
-// below 0 (ten times the time is taken in single precision).
-int RaceScore(int herring, float raceTime, double courseLength);
 // The result box over the race frame.
 void DrawRaceResults(const RaceSession& session);

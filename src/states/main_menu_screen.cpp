@@ -41,13 +41,15 @@ void CGameTypeSelect::OnFrame(float dt) {
   widgets_.Draw();
 }
 
-// Cups and highscores have no screens yet: their buttons do nothing.
+// Cups have no screens yet: their button does nothing.
 void CGameTypeSelect::Activate(const TWidget* button) {
   if (button == buttons_[1]) {
     g_context.game_type = 0;
     RequestState(g_raceSelect);
   } else if (button == buttons_[2]) {
     RequestState(g_gameConfig);
+  } else if (button == buttons_[3]) {
+    RequestState(g_score);
   } else if (button == buttons_[4]) {
     RequestState(g_help);
   } else if (button == buttons_[5]) {

@@ -1,5 +1,5 @@
 // The game's screens, one global instance each. The race screens share one race. The cup
-// and highscore screens are still minimal: each clears to the menu background, Escape
+// screens are still minimal: each clears to the menu background, Escape
 // goes back to the previous screen (or quits from the first one), and their real content
 // comes with the cups.
 #pragma once
@@ -19,6 +19,7 @@
 #include "states/racing_screen.h"
 #include "states/regist_screen.h"
 #include "states/reset_screen.h"
+#include "states/score_screen.h"
 #include "states/splash_screen.h"
 
 class BlankScreen : public State {
@@ -30,7 +31,6 @@ class BlankScreen : public State {
 
 class CEventSelect : public BlankScreen {};
 class CEvent : public BlankScreen {};
-class CScore : public BlankScreen {};
 
 // The race the race screens share.
 extern RaceScene g_raceScene;
