@@ -12,6 +12,10 @@ using namespace gfx;
 
 namespace {
 
+// Room made by the first race frame: far more triangles than the meshes of a race need (the
+// densest course draws under 6000 at detail 4), so that racing frames allocate nothing.
+constexpr std::size_t kReservedTriangles = 1 << 14;
+
 std::vector<TerrainTriangle> triangles;
 std::vector<std::uint32_t> indices;  // one pass; grows once to the largest pass
 std::vector<TerrainTriangle> mixed;  // triangles with three different types at the corners
@@ -105,10 +109,11 @@ void DrawTerrain(const Vec3& camera) {
   glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
   glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
   w.tree.Update(camera);
+  triangles.reserve(kReservedTriangles);
+  mixed.reserve(kReservedTriangles);
   w.tree.CollectTriangles(triangles);
   lastCount = static_cast<int>(triangles.size());
-  // The first race frame makes room for far more than the meshes of a race need.
-  indices.reserve(std::max<std::size_t>(triangles.size() * 3, 1 << 15));
+  indices.reserve(std::max(triangles.size(), kReservedTriangles) * 3);
 
   const RenderVertex* base = w.renderVertices.data();
   glVertexPointer(3, GL_FLOAT, sizeof(RenderVertex), &base->x);
