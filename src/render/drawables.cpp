@@ -58,6 +58,16 @@ void AddGlyph(QuadBatch& batch, GLuint texture, const Glyph& g, float pen, float
 
 }  // namespace
 
+void SetClipRect(int x, int y, int width, int height) {
+  // The layer counts rows from the bottom of the window.
+  gfx::glScissor(x, g_screen.height - y - height, width, height);
+  gfx::glEnable(GL_SCISSOR_TEST);
+}
+
+void ClearClipRect() {
+  gfx::glDisable(GL_SCISSOR_TEST);
+}
+
 void Setup2DView() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -43,6 +43,20 @@ void DrawRectangle(const RectangleShape& rectangle);
 // Every glyph of the text in one draw; a line feed takes the pen back to x on the same
 // baseline. Nothing without a font, size or page texture.
 void DrawText(const struct Text& text);
+// Draws after SetClipRect touch only the pixels of the rectangle (window pixels, (x, y) its
+// top-left corner) until ClearClipRect; clears are not clipped. A rectangle of no area
+// lets nothing through.
+void SetClipRect(int x, int y, int width, int height);
+void ClearClipRect();
+// The clip rectangle for the life of the scope; the drawing after it is not clipped.
+class ClipScope {
+ public:
+  ClipScope(int x, int y, int width, int height) { SetClipRect(x, y, width, height); }
+  ~ClipScope() { ClearClipRect(); }
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+};
+
 // A box whose frame of `line` pixels lies inside (x, y, width, height); both colours have
 // their alpha multiplied by `alphaFactor`.
 void DrawFramedBox(int x, int y, int width, int height, int line, const Color4& fill,

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,7 +21,8 @@ struct UploadSet {
 struct Backend {
   bool ready = false;
   GLuint programs[kProgramVariants] = {};  // indexed by the variant bits
-  GLuint sampler = 0;
+  GLuint sampler = 0;                      // repeats at the edges
+  GLuint clampSampler = 0;                 // clamps to the edge texels
   UploadSet sets[2];
   int next = 0;  // the set the next frame fills
   bool robust = false;
@@ -104,13 +106,20 @@ void SetupUploadSet(UploadSet& set, std::size_t vertexBufferBytes,
   }
 }
 
-void SetupSampler() {
-  // One sampler for every texture: linear filtering, repeat on both axes.
-  glGenSamplers(1, &g.sampler);
-  glSamplerParameteri(g.sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glSamplerParameteri(g.sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glSamplerParameteri(g.sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+GLuint MakeSampler(GLint wrap) {
+  GLuint sampler = 0;
+  glGenSamplers(1, &sampler);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+  return sampler;
+}
+
+void SetupSamplers() {
+  // Linear filtering for every texture; the texture's repeat flag picks the edge rule.
+  g.sampler = MakeSampler(GL_REPEAT);
+  g.clampSampler = MakeSampler(GL_CLAMP_TO_EDGE);
   glBindSampler(0, g.sampler);
 }
 
@@ -137,8 +146,28 @@ struct DrawState {
   bool blend = true;
   float depthRange[2] = {0, 1};
   std::uint32_t texture = ~0u, block = ~0u;
+  bool clampToEdge = false;  // the repeating sampler is bound at the start of a frame
+  int viewport[2] = {0, 0};  // width, height
+  int scissor[4] = {0, 0, 0, 0};
   GLuint ubo = 0;  // the frame's constant area
 };
+
+// The draw's scissor box: its clip within the viewport, or the whole viewport.
+void ApplyScissor(const Command& c, DrawState& s) {
+  int box[4] = {0, 0, s.viewport[0], s.viewport[1]};
+  if (c.clip[2] >= 0) {
+    const int x0 = std::max(c.clip[0], 0), y0 = std::max(c.clip[1], 0);
+    const int x1 = std::min(c.clip[0] + c.clip[2], s.viewport[0]);
+    const int y1 = std::min(c.clip[1] + c.clip[3], s.viewport[1]);
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = std::max(x1 - x0, 0);
+    box[3] = std::max(y1 - y0, 0);
+  }
+  if (std::equal(box, box + 4, s.scissor)) return;
+  std::copy(box, box + 4, s.scissor);
+  glScissor(box[0], box[1], box[2], box[3]);
+}
 
 void ApplyDrawState(const Command& c, DrawState& s) {
   if (c.pipeline != s.pipeline || c.blend != s.blend) {
@@ -151,6 +180,11 @@ void ApplyDrawState(const Command& c, DrawState& s) {
   }
   if (c.program != s.program) glUseProgram(Program(s.program = c.program));
   if (c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture = c.texture);
+  if (c.clampToEdge != s.clampToEdge) {
+    s.clampToEdge = c.clampToEdge;
+    glBindSampler(0, s.clampToEdge ? g.clampSampler : g.sampler);
+  }
+  ApplyScissor(c, s);
   if (c.block != s.block) {
     s.block = c.block;
     glBindBufferRange(GL_UNIFORM_BUFFER, 0, s.ubo, static_cast<GLintptr>(s.block * kBlockStride),
@@ -158,9 +192,12 @@ void ApplyDrawState(const Command& c, DrawState& s) {
   }
 }
 
-void SetViewport(int width, int height) {
+void SetViewport(int width, int height, DrawState& s) {
   glViewport(0, 0, width, height);
   glScissor(0, 0, width, height);
+  s.viewport[0] = s.scissor[2] = width;
+  s.viewport[1] = s.scissor[3] = height;
+  s.scissor[0] = s.scissor[1] = 0;
 }
 
 void ClearTarget(const Command& c) {
@@ -192,7 +229,7 @@ bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
   Shutdown();
   if (Program(0) == 0) return false;  // the others are built on first use
   for (UploadSet& set : g.sets) SetupUploadSet(set, vertexBufferBytes, constantBufferBytes);
-  SetupSampler();
+  SetupSamplers();
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -207,6 +244,7 @@ bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
 
 void Shutdown() {
   if (g.sampler != 0) glDeleteSamplers(1, &g.sampler);
+  if (g.clampSampler != 0) glDeleteSamplers(1, &g.clampSampler);
   for (UploadSet& set : g.sets) {
     if (set.fence != nullptr) glDeleteSync(set.fence);
     if (set.ubo != 0) glDeleteBuffers(1, &set.ubo);
@@ -233,10 +271,11 @@ void Submit(const FrameData& frame) {
   UploadSet& set = g.sets[g.next];
   Upload(frame, set);
   glBindVertexArray(set.vao);
-  SetViewport(frame.targetWidth, frame.targetHeight);
   glDepthRange(0, 1);
+  glBindSampler(0, g.sampler);
   DrawState state;
   state.ubo = set.ubo;
+  SetViewport(frame.targetWidth, frame.targetHeight, state);
   for (const Command& c : *frame.commands) {
     switch (c.kind) {
       case Command::Kind::Clear:
@@ -244,7 +283,7 @@ void Submit(const FrameData& frame) {
         state.pipeline = -1;  // the clear changed the depth mask
         break;
       case Command::Kind::Viewport:
-        SetViewport(c.width, c.height);
+        SetViewport(c.width, c.height, state);
         break;
       case Command::Kind::Draw:
         ApplyDrawState(c, state);

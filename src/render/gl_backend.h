@@ -12,10 +12,14 @@ namespace gfx::backend {
 struct Command {
   enum class Kind : std::uint8_t { Draw, Clear, Viewport };
   Kind kind = Kind::Draw;
-  std::uint8_t pipeline = 0;      // Draw: 0..5 (blend and depth variant)
-  bool blend = true;              // Draw: false when the draw only writes alpha 1
-  std::uint8_t program = 0;       // Draw: shader variant, bits of kAlphaTestVariant and kin
-  std::uint32_t texture = 0;      // Draw: GL texture name
+  std::uint8_t pipeline = 0;  // Draw: 0..5 (blend and depth variant)
+  bool blend = true;          // Draw: false when the draw only writes alpha 1
+  std::uint8_t program = 0;   // Draw: shader variant, bits of kAlphaTestVariant and kin
+  std::uint32_t texture = 0;  // Draw: GL texture name
+  bool clampToEdge = false;   // Draw: sampled clamped to the texture's edges, not wrapped
+  // Draw: the scissor box (x, y from the bottom-left, width, height) within the viewport;
+  // a negative width for none.
+  std::int32_t clip[4] = {0, 0, -1, -1};
   float depthRange[2] = {0, 1};   // Draw: window depth of the near and far planes
   std::uint32_t block = 0;        // Draw: index of the constant block
   std::uint32_t firstVertex = 0;  // Draw

@@ -33,6 +33,7 @@ inline constexpr GLenum GL_COLOR_MATERIAL = 0x0B57;
 inline constexpr GLenum GL_FOG = 0x0B60;
 inline constexpr GLenum GL_DEPTH_TEST = 0x0B71;
 inline constexpr GLenum GL_STENCIL_TEST = 0x0B90;
+inline constexpr GLenum GL_SCISSOR_TEST = 0x0C11;
 inline constexpr GLenum GL_NORMALIZE = 0x0BA1;
 inline constexpr GLenum GL_ALPHA_TEST = 0x0BC0;
 inline constexpr GLenum GL_BLEND = 0x0BE2;

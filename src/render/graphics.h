@@ -43,6 +43,10 @@ struct GraphicsState {
   bool normalize = false;  // stored only: normals are always renormalised
   bool alphaTest = false;
   bool stencilTest = false;  // stored only
+  // Draws while the test is on touch only the pixels of the box (x, y from the window's
+  // bottom-left corner, width, height); clears ignore it, as they ignore the viewport.
+  bool scissorTest = false;
+  std::array<int, 4> scissorBox{0, 0, 0, 0};
   bool texture2D = false;
   bool colorMaterial = false;
   bool texGenS = false, texGenT = false;
@@ -204,9 +208,14 @@ void glClearColor(float r, float g, float b, float a);
 void glClearStencil(int s);
 void Clear();
 void glViewport(int width, int height);
+// The box of the scissor test (GL_SCISSOR_TEST); a negative size counts as 0.
+void glScissor(int x, int y, int width, int height);
 
 // Textures: pixels are width x height RGBA bytes, rows from the top. 0 = failure.
-GLuint CreateTexture(int width, int height, const std::uint8_t* pixels);
+// A repeating texture wraps around at its edges (tiled ground, track marks); one that does
+// not repeat is sampled clamped to its edge texels, so that a picture drawn scaled does not
+// take in the opposite edge's colour at its border.
+GLuint CreateTexture(int width, int height, const std::uint8_t* pixels, bool repeat = true);
 void DeleteTexture(GLuint id);
 // Width and height of a valid texture table entry, 0 x 0 otherwise.
 std::array<int, 2> TextureSize(GLuint id);

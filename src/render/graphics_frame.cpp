@@ -25,6 +25,7 @@ struct TextureEntry {
   int width = 0, height = 0;
   bool valid = false;
   bool opaque = false;  // alpha 255 in every pixel
+  bool repeat = true;   // wraps at its edges; else sampled clamped to them
 };
 
 struct Frame {
@@ -102,6 +103,12 @@ FrameCB& Block(std::size_t i) {
   return *reinterpret_cast<FrameCB*>(f.blocks.get() + i * backend::kBlockStride);
 }
 
+// The scissor box of the draw, or none (a negative width) while the test is off.
+void SetClip(Command& c) {
+  const auto& s = g_graphics;
+  for (int i = 0; i < 4; ++i) c.clip[i] = s.scissorTest ? s.scissorBox[i] : -1;
+}
+
 // Records one draw, extending the previous one when nothing but the vertices differs.
 void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, GLuint texture) {
   std::size_t first = f.vertexCount;
@@ -120,10 +127,13 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   c.program = static_cast<std::uint8_t>(ProgramVariant(cb, vertices));
   c.depthRange[0] = g_graphics.depthRange[0];
   c.depthRange[1] = g_graphics.depthRange[1];
+  c.clampToEdge = !f.textures[texture].repeat;
+  SetClip(c);
   Command* last = f.commands.empty() ? nullptr : &f.commands.back();
   if (sameBlock && last != nullptr && last->kind == Command::Kind::Draw &&
       last->pipeline == pipeline && last->texture == name && last->block == block &&
-      last->blend == c.blend && last->program == c.program &&
+      last->blend == c.blend && last->program == c.program && last->clampToEdge == c.clampToEdge &&
+      std::memcmp(last->clip, c.clip, sizeof c.clip) == 0 &&
       std::memcmp(last->depthRange, c.depthRange, sizeof c.depthRange) == 0) {
     last->vertexCount += static_cast<std::uint32_t>(vertices.size());
     return;
@@ -138,7 +148,7 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
 bool CreateWhiteTexture() {
   const std::uint8_t white[4] = {255, 255, 255, 255};
   std::uint32_t name = backend::CreateTexture(1, 1, white);
-  f.textures[0] = {name, 1, 1, name != 0, true};
+  f.textures[0] = {name, 1, 1, name != 0, true, true};
   return name != 0;
 }
 
@@ -280,7 +290,7 @@ void glViewport(int width, int height) {
   f.commands.push_back(c);
 }
 
-GLuint CreateTexture(int width, int height, const std::uint8_t* pixels) {
+GLuint CreateTexture(int width, int height, const std::uint8_t* pixels, bool repeat) {
   if (!f.ready || width <= 0 || height <= 0 || pixels == nullptr) return 0;
   GLuint id = 0;
   if (!f.freeIds.empty()) {
@@ -298,7 +308,7 @@ GLuint CreateTexture(int width, int height, const std::uint8_t* pixels) {
   for (std::size_t i = 3; i < std::size_t(width) * std::size_t(height) * 4 && opaque; i += 4) {
     opaque = pixels[i] == 255;
   }
-  f.textures[id] = {name, width, height, true, opaque};
+  f.textures[id] = {name, width, height, true, opaque, repeat};
   return id;
 }
 

@@ -54,6 +54,8 @@ bool* CapabilityFlag(GLenum cap) {
       return &s.fog;
     case GL_STENCIL_TEST:
       return &s.stencilTest;
+    case GL_SCISSOR_TEST:
+      return &s.scissorTest;
     case GL_NORMALIZE:
       return &s.normalize;
     case GL_ALPHA_TEST:
@@ -287,6 +289,10 @@ void glMaterialfv(GLenum, GLenum pname, const float* rgba) {
 
 void glMaterialf(GLenum, GLenum pname, float value) {
   if (pname == GL_SHININESS) g_graphics.materialShininess = value;
+}
+
+void glScissor(int x, int y, int width, int height) {
+  g_graphics.scissorBox = {x, y, std::max(width, 0), std::max(height, 0)};
 }
 
 void glBindTexture(GLenum, GLuint id) {

@@ -68,7 +68,7 @@ bool CTexture::LoadFile(const std::string& path) {
   height = h;
   pixels = std::move(decoded);
   if (id != 0) DeleteTexture(id);
-  id = CreateTexture(width, height, pixels.data());
+  id = CreateTexture(width, height, pixels.data(), repeat);
   // Headless tools run without a GL context: the picture is decoded and kept, and there is
   // nothing to upload it to.
   return id != 0 || !GraphicsReady();

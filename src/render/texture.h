@@ -17,11 +17,14 @@ class CTexture {
 
   bool Load(const std::string& folder, const std::string& name, bool repeat);
   // Decodes the picture and replaces the texture; on failure everything stays as it was.
+  // The texture wraps at its edges when `repeat` is set and is clamped to them otherwise.
   bool LoadFile(const std::string& path);
 
   unsigned id = 0;  // texture id of the graphics layer, 0 = none
   int width = 0, height = 0;
-  bool repeat = false;               // the list's flag; sampling always wraps
+  // Tiled pictures (ground, track marks) repeat; a picture drawn whole, such as a menu
+  // picture, a sky face or an object, is sampled clamped to its edges.
+  bool repeat = false;
   std::vector<std::uint8_t> pixels;  // RGBA, rows from the top
 };
 
