@@ -60,9 +60,9 @@ void CGameOver::OnEnter() {
   // replay played back is not a new result.
   highscorePosition_ = kNotScored;
   if (!g_context.race_aborted && g_course.entry != nullptr && !scene_.replay.playing) {
-    highscorePosition_ = RecordRaceScore(g_course.entry->group, g_course.entry->dir,
-                                         CurrentPlayerName(), g_context.score, g_context.herring,
-                                         s.time);
+    highscorePosition_ =
+        RecordRaceScore(g_course.entry->group, g_course.entry->dir, CurrentPlayerName(),
+                        g_context.score, g_context.herring, s.time);
   }
   // A cup race is lost below its lowest level; a practice race only by giving it up.
   const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;
