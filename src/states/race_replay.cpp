@@ -8,6 +8,7 @@
 #include "game/game_context.h"
 #include "game/highscores.h"
 #include "game/practice_start.h"
+#include "race/ghost.h"
 #include "states/race_scene.h"
 #include "world/course.h"
 
@@ -129,4 +130,10 @@ void KeepRaceReplay(RaceScene& scene) {
     return;
   }
   SaveReplay(JoinPath(ReplayFolder(), "last.rpl"), r.recording);
+  // A finished practice run becomes the player's ghost of the course when it is faster.
+  const ReplayHeader& h = r.recording.header;
+  if (g_context.game_type == 0 && !g_context.race_aborted && h.finished) {
+    KeepGhostIfFaster(GhostPath(g_settings.user_dir, h.player, h.course, h.mirrored),
+                      g_course.folder, r.recording);
+  }
 }

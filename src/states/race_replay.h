@@ -39,7 +39,8 @@ void EndReplayFrame(RaceScene& scene);
 void RecordRacePlacement(RaceScene& scene, const Vec3& point);
 void RecordRaceClock(RaceScene& scene, float dt);
 
-// The race-over screen: the race's replay goes to replays/last.rpl in the user folder.
+// The race-over screen: the race's replay goes to replays/last.rpl in the user folder, and
+// a finished practice run faster than the player's ghost of the course replaces it.
 // Nothing is written for a replay being played back or a race without a racing frame.
 void KeepRaceReplay(RaceScene& scene);
 // The folder of the replays in the user folder.
