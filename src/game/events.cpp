@@ -173,6 +173,23 @@ const CourseEntry* RaceCourse(const CRaceDef& race) {
   return FindCourse(race.group + "/" + race.dir);
 }
 
+bool PrepareCupRace(const CRaceDef& race) {
+  const CourseEntry* course = RaceCourse(race);
+  if (course == nullptr) {
+    LogMessage("the course of a cup race is not in the catalogue: ", race.group + "/" + race.dir);
+    return false;
+  }
+  g_context.game_type = 1;
+  g_context.race = &race;
+  g_context.course = course;
+  g_context.course_settings = CourseLoadSettings{};
+  g_context.light = race.light;
+  g_context.snow = race.snow;
+  g_context.wind = race.wind;
+  g_context.theme = race.theme;
+  return true;
+}
+
 // Three passes, so that each kind of record can name the kind before it wherever it
 // stands in the file.
 bool LoadEvents() {

@@ -67,6 +67,11 @@ const CEventDef* FindEvent(const std::string& key);
 // reloaded course catalogue (a new language) is followed; the current group is untouched.
 const CourseEntry* RaceCourse(const CRaceDef& race);
 
+// The game context for driving `race` of the current cup: a cup race (game type 1) on the
+// race's course under its conditions, never mirrored and on the course's own objects,
+// whatever the practice screen chose. False (logged) when its course is gone.
+bool PrepareCupRace(const CRaceDef& race);
+
 // Whether `unlocked` (blank-separated cup ids) holds `id` as a whole word.
 bool HasCupId(const std::string& unlocked, const std::string& id);
 // `unlocked` with " id" appended, unless it already holds the id.

@@ -21,7 +21,7 @@ struct CGameContext {
   std::string character;
   int player_index = 0;  // the player pre-selected on the player selection
   CCupDef* cup = nullptr;
-  CRaceDef* race = nullptr;
+  const CRaceDef* race = nullptr;
   const CourseEntry* course = nullptr;
   int location = 0;
   int light = 0;  // 0 sunny, 1 cloudy, 2 evening, 3 night

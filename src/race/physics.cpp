@@ -212,7 +212,6 @@ void PlaceAtStart(RacerBody& b) {
   b.position.y = GetElevation(b.position.x, b.position.z);
   b.previousPosition = b.position;
   b.netForce = {};
-  b.pathLength = 0;
   b.spinProgress = b.flipProgress = 0;
   b.orientationInitialised = b.flipForward = b.flipBack = b.airborne = b.spinLeft = b.spinRight =
       false;

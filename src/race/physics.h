@@ -5,7 +5,8 @@
 #include "race/race_session.h"
 #include "race/racer_body.h"
 
-// Places the body on the terrain at its x and z, sliding downhill at the start speed.
+// Places the body on the terrain at its x and z, sliding downhill at the start speed. The
+// path travelled so far is kept: a reset goes on with the same race.
 void PlaceAtStart(RacerBody& body);
 // One frame: integrates dt seconds, keeps the body on the course, detects the finish and
 // turns the body and the model to the terrain or the flight direction.

@@ -6,8 +6,10 @@
 #include "audio/sound.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "game/events.h"
 #include "game/game_context.h"
 #include "game/highscores.h"
+#include "game/race_result.h"
 #include "gui/menu_style.h"
 #include "race/camera.h"
 #include "render/drawables.h"
@@ -23,6 +25,11 @@ void DrawResultLine(int boxX, int y, int label, const std::string& value, unsign
   DrawLine(boxX + 310, y, value, size, color);
 }
 
+// The race of the cup being driven, or nullptr for a practice race.
+const CRaceDef* CupRace() {
+  return g_context.game_type == 1 ? g_context.race : nullptr;
+}
+
 }  // namespace
 
 void DrawRaceResults(const RaceSession& s) {
@@ -36,22 +43,33 @@ void DrawRaceResults(const RaceSession& s) {
     DrawCentredLine(110, Text(kTextRaceAborted), large, colors::DeepBlue);
     return;
   }
-  const bool failedCup = g_context.game_type == 1 && g_context.race_result < 0;
-  const Color4 color = failedCup ? colors::DarkRed : colors::DeepBlue;
+  const CRaceDef* race = CupRace();
+  const int result = std::clamp(g_context.race_result, -1, 2);
+  const Color4 color = race != nullptr && result < 0 ? colors::DarkRed : colors::DeepBlue;
+  // The body's path runs over the whole race, resets included.
   const double path = s.body.pathLength;
-  const double speed = s.time > 0 ? path / s.time * 3.6 : 0;
-  DrawResultLine(boxX, 95, kTextScore, std::to_string(g_context.score) + "  pts", small, color);
-  DrawResultLine(boxX, 120, kTextHerring, std::to_string(g_context.herring), small, color);
-  DrawResultLine(boxX, 145, kTextTime, FloatToText(s.time, 2) + "  s", small, color);
+  std::string herring = IntToText(g_context.herring);
+  std::string time = FloatToText(s.time, 2) + "  s";
+  if (race != nullptr) {  // with the lowest level's requirements
+    herring += "  (" + IntToText(race->herring[0]) + ")";
+    time += "  (" + FloatToText(race->time[0], 2) + ")";
+  }
+  DrawResultLine(boxX, 95, kTextScore, IntToText(g_context.score) + "  pts", small, color);
+  DrawResultLine(boxX, 120, kTextHerring, herring, small, color);
+  DrawResultLine(boxX, 145, kTextTime, time, small, color);
   DrawResultLine(boxX, 170, kTextPathLength, FloatToText(path, 2) + "  m", small, color);
-  DrawResultLine(boxX, 195, kTextAverageSpeed, FloatToText(speed, 2) + "  km/h", small, color);
+  DrawResultLine(boxX, 195, kTextAverageSpeed,
+                 FloatToText(AverageSpeedKmh(path, s.time), 2) + "  km/h", small, color);
+  // In a cup the result is also the change of lives.
+  if (race != nullptr) DrawCentredLine(230, Text(kTextLivesFailed + result + 1), large, color);
 }
 
 void CGameOver::OnEnter() {
   RaceSession& s = scene_.session;
   s.camera.freezeRequested = true;
   if (!g_context.race_aborted) {
-    g_context.race_result = -1;  // practice races reach no cup level
+    const CRaceDef* race = CupRace();  // practice races reach no cup level
+    g_context.race_result = race != nullptr ? CupRaceResult(*race, s.time, g_context.herring) : -1;
     double length = g_course.entry != nullptr ? g_course.entry->length : 0;
     g_context.score = RaceScore(g_context.herring, s.time, length);
   }
@@ -67,13 +85,30 @@ void CGameOver::OnEnter() {
   // A cup race is lost below its lowest level; a practice race only by giving it up.
   const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;
   PlayThemeMusic(g_context.theme, lost ? &MusicTheme::lostrace : &MusicTheme::wonrace);
+  StartEndAnimation();
+}
+
+// On courses that end with a run-out the character finishes a practice race, or shows
+// whether a cup race was won or lost; the result box waits for the animation.
+void CGameOver::StartEndAnimation() {
+  RaceSession& s = scene_.session;
+  endAnimation_.active = false;
+  if (g_context.race_aborted || !g_course.use_keyframe) return;
+  const char* file = CupRace() == nullptr         ? "finish.lst"
+                     : g_context.race_result >= 0 ? "wonrace.lst"
+                                                  : "lostrace.lst";
+  if (LoadKeyframes(endAnimation_, s.characterFolder, file)) {
+    StartKeyframes(endAnimation_, -0.18, s.body.position, s.model);
+  }
 }
 
 void CGameOver::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
+  if (endAnimation_.active) UpdateKeyframes(endAnimation_, timeStep, s.model, s.body.position);
   UpdateView(s.body, s.camera, std::min(timeStep, kMaxRaceStep));
   scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
+  if (endAnimation_.active) return;
   DrawRaceResults(s);
   if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
     const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
@@ -88,10 +123,12 @@ void CGameOver::Leave() {
   RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
 }
 
+// A held key repeating from the race (Escape aborts it) does not leave at once.
 void CGameOver::OnKey(GameKey k, bool release, int, int) {
-  if (!release && (k == key::Return || k == key::Escape)) Leave();
+  if (release || g_stateManager.keyRepeat) return;
+  if (k == key::Return || k == key::Escape) Leave();
 }
 
-void CGameOver::OnMouseButton(int, bool, int, int) {
-  Leave();
+void CGameOver::OnMouseButton(int, bool pressed, int, int) {
+  if (pressed) Leave();
 }

@@ -1,5 +1,6 @@
-// The race-over screen: the race frame stands still behind the result, and a key or a
-// click goes back to where the race was chosen.
+// The race-over screen: the race's result (in a cup with the level reached and the change
+// of lives) over the race frame, after the character's finish, won or lost animation on
+// courses that end with a run-out; a key or a click goes back to where the race was chosen.
 #pragma once
 
 #include "app/state.h"
@@ -16,8 +17,10 @@ class CGameOver : public State {
 
  private:
   void Leave();
+  void StartEndAnimation();
 
   RaceScene& scene_;
+  KeyframeAnim endAnimation_;
   int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
 };
 

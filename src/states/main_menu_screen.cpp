@@ -41,9 +41,10 @@ void CGameTypeSelect::OnFrame(float dt) {
   widgets_.Draw();
 }
 
-// Cups have no screens yet: their button does nothing.
 void CGameTypeSelect::Activate(const TWidget* button) {
-  if (button == buttons_[1]) {
+  if (button == buttons_[0]) {
+    RequestState(g_eventSelect);
+  } else if (button == buttons_[1]) {
     g_context.game_type = 0;
     RequestState(g_raceSelect);
   } else if (button == buttons_[2]) {

@@ -1,9 +1,5 @@
 #include "states/screens.h"
 
-#include "app/state_manager.h"
-#include "gui/menu_style.h"
-#include "render/graphics.h"
-
 RaceScene g_raceScene;
 CSplashScreen g_splashScreen;
 CRegist g_regist;
@@ -22,16 +18,3 @@ CScore g_score;
 CGameConfig g_gameConfig;
 CCredits g_credits;
 CHelp g_help;
-
-void BlankScreen::OnFrame(float) {
-  ClearToBackground();
-}
-
-void BlankScreen::OnKey(GameKey k, bool release, int, int) {
-  if (release || k != key::Escape) return;
-  if (g_stateManager.previous != nullptr) {
-    RequestState(*g_stateManager.previous);
-  } else {
-    RequestQuit();
-  }
-}

@@ -1,11 +1,10 @@
-// The game's screens, one global instance each. The race screens share one race. The cup
-// screens are still minimal: each clears to the menu background, Escape
-// goes back to the previous screen (or quits from the first one), and their real content
-// comes with the cups.
+// The game's screens, one global instance each. The race screens share one race.
 #pragma once
 
 #include "app/state.h"
 #include "states/credits_screen.h"
+#include "states/event_screen.h"
+#include "states/event_select_screen.h"
 #include "states/game_config_screen.h"
 #include "states/game_over_screen.h"
 #include "states/help_screen.h"
@@ -21,16 +20,6 @@
 #include "states/reset_screen.h"
 #include "states/score_screen.h"
 #include "states/splash_screen.h"
-
-class BlankScreen : public State {
- public:
-  void OnEnter() override {}
-  void OnFrame(float timeStep) override;
-  void OnKey(GameKey key, bool release, int x, int y) override;
-};
-
-class CEventSelect : public BlankScreen {};
-class CEvent : public BlankScreen {};
 
 // The race the race screens share.
 extern RaceScene g_raceScene;

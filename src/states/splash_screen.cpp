@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "data/translations.h"
 #include "game/characters.h"
+#include "game/events.h"
 #include "game/highscores.h"
 #include "game/players.h"
 #include "game/practice_start.h"
@@ -56,8 +57,9 @@ void CSplashScreen::Fail(const std::string& text) {
 }
 
 // In this order: the menu snow, the characters, the world's catalogues (object types,
-// terrains, locations, courses), then the highscores, the avatars and the players. Without
-// locations or courses none of those are read; without avatars the players are not.
+// terrains, locations, courses), then the highscores, the cups, the avatars and the
+// players. Without locations or courses none of those are read; without avatars the
+// players are not.
 void CSplashScreen::LoadCatalogues() {
   g_menuSnow.Init(g_screen.width);
   if (!LoadCharacters()) Fail(Text(kTextLoadingCharactersFailed));
@@ -65,6 +67,7 @@ void CSplashScreen::LoadCatalogues() {
   for (const std::string& failure : world.FailureTexts()) Fail(failure);
   if (!world.environments || !world.courses) return;
   LoadHighscores();  // a failure is only logged: the game runs on without the old scores
+  LoadEvents();      // without the file there are no cups to choose, and the game goes on
   if (!LoadAvatars()) {
     Fail(Text(kTextLoadingAvatarsFailed));
     return;

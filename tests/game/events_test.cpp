@@ -207,6 +207,32 @@ TEST_F(EventsTest, AMissingFileLeavesNothingAndReloadingDoublesNothing) {
   EXPECT_EQ(g_context.cup, nullptr);
 }
 
+// Whatever the practice screen chose, a cup race runs on the course as it is.
+TEST_F(EventsTest, ACupRaceTakesItsConditionsAndNoPracticeSettings) {
+  ASSERT_TRUE(Load(""));
+  g_context.course_settings = {true, true, 5, 1};  // mirrored, new trees of other sizes
+  g_context.game_type = 0;
+  const CRaceDef& r1 = *FindRace("r1");
+  ASSERT_TRUE(PrepareCupRace(r1));
+  EXPECT_EQ(g_context.game_type, 1);
+  EXPECT_EQ(g_context.race, &r1);
+  EXPECT_EQ(g_context.course, RaceCourse(r1));
+  EXPECT_EQ(g_context.light, 2);
+  EXPECT_EQ(g_context.snow, 1);
+  EXPECT_EQ(g_context.wind, 2);
+  EXPECT_EQ(g_context.theme, r1.theme);
+  const CourseLoadSettings& cs = g_context.course_settings;
+  EXPECT_FALSE(cs.mirrored);
+  EXPECT_FALSE(cs.reloadItems);
+  EXPECT_EQ(cs.tree_size, 3);
+  EXPECT_EQ(cs.tree_variation, 3);
+  // A course gone from the catalogue (a new language reloads it) is not raced.
+  CRaceDef gone = r1;
+  gone.dir = "elsewhere";
+  EXPECT_FALSE(PrepareCupRace(gone));
+  EXPECT_EQ(g_context.race, &r1);
+}
+
 TEST(CupIds, MatchAsWholeWords) {
   struct Case {
     const char* unlocked;

@@ -1,0 +1,196 @@
+#include "states/event_screen.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/events.h"
+#include "game/game_context.h"
+#include "gui/menu_style.h"
+#include "render/drawables.h"
+#include "render/texture.h"
+#include "states/screens.h"
+#include "world/course.h"
+
+namespace {
+
+constexpr Color4 kLifeBoxFill{115, 166, 217, 255};
+
+}  // namespace
+
+LivesLayout LayOutLives(int windowWidth, int y, int races, int lives) {
+  LivesLayout l;
+  if (races <= 0 || lives > 3 * races) return l;
+  const int x0 = (windowWidth - 120 * races - 32) / 2;
+  l.boxX = {x0, x0 + 40 * races + 12, x0 + 80 * races + 24};
+  l.boxWidth = 40 * races + 8;
+  for (int i = 0; i < lives; ++i) {
+    const int box = std::min(i / races, 2);
+    l.icons.push_back({l.boxX[static_cast<std::size_t>(box)] + (i % races) * 40 + 6, y + 4});
+  }
+  return l;
+}
+
+void DrawLives(int y, int races, int lives) {
+  const LivesLayout l = LayOutLives(g_screen.width, y, races, lives);
+  if (l.boxWidth == 0) return;
+  for (int x : l.boxX) DrawFramedBox(x, y, l.boxWidth, 40, 1, kLifeBoxFill, colors::Black, 1.0f);
+  Sprite icon;
+  icon.texture = GetCommonTexture(21);
+  if (icon.texture == nullptr) return;
+  icon.width = icon.texture->width;
+  icon.height = icon.texture->height / 2;  // the upper half
+  for (const auto& [x, top] : l.icons) {
+    icon.x = static_cast<float>(x);
+    icon.y = static_cast<float>(top);
+    DrawSprite(icon);
+  }
+}
+
+int CEvent::Races() const {
+  return g_context.cup != nullptr ? static_cast<int>(g_context.cup->races.size()) : 0;
+}
+
+const CRaceDef* CEvent::CurrentRace() const {
+  const int i = progress_.race;
+  if (i < 0 || i >= Races()) return nullptr;
+  return g_context.cup->races[static_cast<std::size_t>(i)];
+}
+
+// A cup starts afresh only when chosen on the cup selection, and takes a race's result
+// only on the way back from the race-over screen; any other way in (a race that failed to
+// load) finds the cup as it was.
+void CEvent::OnEnter() {
+  const State* previous = g_stateManager.previous;
+  if (previous == &g_eventSelect) {
+    progress_ = StartCupProgress(Races());
+  } else if (previous == &g_gameOver && g_context.game_type == 1) {
+    if (ApplyRaceResult(progress_, Races(), g_context.race_result)) {
+      AddPassedCup(*g_context.cup);
+    }
+  }
+  widgets_.Reset();
+  race_ = nullptr;
+  Layout();
+  widgets_.SetFocus(progress_.ready == CupReady::Racing ? race_ : ok_);
+  PlayMusic(g_settings.menu_music);
+}
+
+void CEvent::Layout() {
+  const int focused = race_ != nullptr ? widgets_.FocusedIndex() : -2;
+  widgets_.Reset();
+  const int W = g_screen.width, H = g_screen.height;
+  const float s = g_screen.scale;
+  Geometry& q = geometry_;
+  q.w = static_cast<int>(500 * s);
+  q.left = (W - std::min(W, q.w)) / 2;
+  q.right = W - q.left;
+  q.listTop = H * 45 / 100;
+  q.rowStep = static_cast<int>(32 * s / 0.8) + 8;
+  const int listBottom = q.listTop + q.rowStep * Races() + 10;
+  const unsigned big = MenuFontSize(28);
+  back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 100, H * 80 / 100, big);
+  const std::string go = Text(kTextRace);
+  race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 100, H * 80 / 100, big);
+  ok_ = widgets_.CreateTextButton(Text(kTextOk), -1, H * 80 / 100, big);
+  const std::string cupName = g_context.cup != nullptr ? g_context.cup->name : "";
+  name_ = widgets_.CreateLabel(cupName, -1, H * 25 / 100, colors::White, MenuFontSize(32));
+  const unsigned small = MenuFontSize(20);
+  const int line = static_cast<int>(small * 1.2);
+  const CRaceDef* race = CurrentRace();
+  herring_ = widgets_.CreateLabel(race ? HerringRequirements(Text(kTextHerringColon), *race) : "",
+                                  -1, listBottom + 15, colors::DeepBlue, small);
+  time_ = widgets_.CreateLabel(
+      race ? TimeRequirements(Text(kTextTimeColon), Text(kTextSeconds), *race) : "", -1,
+      listBottom + line + 15, colors::DeepBlue, small);
+  const bool racing = progress_.ready == CupReady::Racing && race != nullptr;
+  for (TWidget* w : {static_cast<TWidget*>(name_), static_cast<TWidget*>(herring_),
+                     static_cast<TWidget*>(time_)}) {
+    w->SetVisible(racing);
+  }
+  if (focused != -2) RestoreFocus(focused);
+}
+
+void CEvent::DrawRaceList() const {
+  const Geometry& q = geometry_;
+  const float s = g_screen.scale;
+  const int n = Races();
+  DrawFramedBox(q.left, q.listTop, q.w, n * q.rowStep + 20, 3, colors::BackgroundBlue,
+                colors::White, 1.0f);
+  const unsigned size = MenuFontSize(24);
+  for (int i = 0; i < n; ++i) {
+    const CRaceDef& race = *g_context.cup->races[static_cast<std::size_t>(i)];
+    const CourseEntry* course = RaceCourse(race);
+    const int y = q.listTop + i * q.rowStep;
+    DrawLine(q.left + 29, y + 10, course != nullptr ? course->name : race.dir, size,
+             i == progress_.race ? colors::HighlightYellow : colors::White);
+    TCheckbox box(q.right - static_cast<int>(50 * s / 0.8), y + 14, 32, "", size);
+    box.checked = i < progress_.race;
+    box.Draw();
+  }
+}
+
+void CEvent::DrawOutcome() const {
+  const int H = g_screen.height;
+  const unsigned size = MenuFontSize(28);
+  if (progress_.ready == CupReady::Won) {
+    DrawCentredLine(H * 50 / 100, Text(kTextCupWon), size, colors::White);
+    DrawCentredLine(H * 60 / 100,
+                    Text(kTextReachedLevel) + " " + IntToText(CupLevel(progress_.lives, Races())),
+                    size, colors::White);
+  } else {
+    DrawCentredLine(H * 50 / 100, Text(kTextNotAdvanced), size, colors::LightRed);
+    DrawCentredLine(H * 60 / 100, Text(kTextNoLivesLeft), size, colors::LightRed);
+  }
+}
+
+void CEvent::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  DrawMenuBackground(g_screen.scale);
+  const bool playable = CurrentRace() != nullptr;
+  const bool racing = progress_.ready == CupReady::Racing;
+  if (playable && racing) DrawRaceList();
+  if (playable && !racing) DrawOutcome();
+  if (playable) DrawLives(g_screen.height * 35 / 100, Races(), progress_.lives);
+  race_->SetVisible(racing && playable);
+  race_->SetActive(racing && playable);
+  back_->SetVisible(racing || !playable);
+  back_->SetActive(racing || !playable);
+  ok_->SetVisible(!racing && playable);
+  ok_->SetActive(!racing && playable);
+  widgets_.Draw();
+}
+
+void CEvent::StartCupRace() {
+  const CRaceDef* race = CurrentRace();
+  if (progress_.ready != CupReady::Racing || race == nullptr || !PrepareCupRace(*race)) {
+    RequestState(g_eventSelect);
+    return;
+  }
+  RequestState(g_loading);
+}
+
+void CEvent::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Letter('U')) {
+    g_settings.menu_snow = !g_settings.menu_snow;
+  } else if (k == key::Return && widgets_.Focused() == race_ && race_->active) {
+    StartCupRace();
+  } else if (k == key::Return || k == key::Escape) {
+    RequestState(g_eventSelect);
+  } else {
+    widgets_.Key(k, false);
+  }
+}
+
+void CEvent::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (!pressed || button > 1) return;
+  const TWidget* hit = widgets_.Click(x, y);
+  if (hit == race_) {
+    StartCupRace();
+  } else if (hit == back_ || hit == ok_) {
+    RequestState(g_eventSelect);
+  }
+}

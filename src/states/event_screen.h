@@ -1,0 +1,54 @@
+// The cup screen (CEvent): the races of the chosen cup with the one to drive next, its
+// requirements and the lives left; after the last race, or the last life, what became of
+// the cup. The cup's progress lives here and survives the trips through the race screens.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "game/race_result.h"
+#include "states/menu_state.h"
+
+struct CRaceDef;
+
+class CEvent : public MenuState {
+ public:
+  void OnEnter() override;
+  void OnFrame(float timeStep) override;
+  void OnKey(GameKey key, bool release, int x, int y) override;
+  void OnMouseButton(int button, bool pressed, int x, int y) override;
+
+  // Drives the cup's current race, or goes back to the cup selection once the cup is over.
+  void StartCupRace();
+  const CupProgress& Progress() const { return progress_; }
+
+ protected:
+  void Layout() override;
+
+ private:
+  int Races() const;
+  const CRaceDef* CurrentRace() const;
+  void DrawRaceList() const;
+  void DrawOutcome() const;
+
+  CupProgress progress_;
+  struct Geometry {
+    int w = 0, left = 0, right = 0, listTop = 0, rowStep = 0;
+  } geometry_;
+  TTextButton* race_ = nullptr;
+  TTextButton* back_ = nullptr;
+  TTextButton* ok_ = nullptr;
+  TLabel* name_ = nullptr;
+  TLabel* herring_ = nullptr;
+  TLabel* time_ = nullptr;
+};
+
+// Where the lives go: three boxes side by side, each holding up to `races` life icons.
+struct LivesLayout {
+  std::array<int, 3> boxX{};  // left edges; the boxes are 40 x races + 8 wide, 40 high
+  int boxWidth = 0;
+  std::vector<std::array<int, 2>> icons;  // top-left corner of each life icon
+};
+// Nothing (no boxes, no icons) when there are more lives than the boxes hold or no races.
+LivesLayout LayOutLives(int windowWidth, int y, int races, int lives);
+void DrawLives(int y, int races, int lives);

@@ -1,0 +1,145 @@
+#include "states/event_select_screen.h"
+
+#include <algorithm>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "game/events.h"
+#include "game/game_context.h"
+#include "game/players.h"
+#include "gui/menu_style.h"
+#include "states/screens.h"
+
+namespace {
+
+int CupCount(const CEventDef* event) {
+  return event != nullptr ? static_cast<int>(event->cups.size()) : 0;
+}
+
+}  // namespace
+
+// Coming back from a cup keeps the event and cup chosen before; from the main menu the
+// first event's first cup is chosen. The current player's won cups decide what is open.
+void CEventSelect::OnEnter() {
+  if (g_stateManager.previous != &g_event) event_ = cup_ = 0;
+  g_context.course = nullptr;
+  const int p = g_context.player;
+  const bool known = p >= 0 && p < static_cast<int>(g_players.players.size());
+  UnlockCups(known ? g_players.players[static_cast<std::size_t>(p)].unlocked : "");
+  widgets_.Reset();
+  eventChooser_ = nullptr;
+  Layout();
+  widgets_.SetFocus(continue_);
+  PlayMusic(g_settings.menu_music);
+}
+
+void CEventSelect::Layout() {
+  int focused = -2;  // none to restore on a first layout
+  if (eventChooser_ != nullptr) {
+    event_ = eventChooser_->Value();
+    cup_ = cupChooser_->Value();
+    focused = widgets_.FocusedIndex();
+  }
+  widgets_.Reset();
+  const int W = g_screen.width, H = g_screen.height;
+  const int w = static_cast<int>(500 * g_screen.scale), h = static_cast<int>(50 * g_screen.scale);
+  const int left = (W - std::min(W, w)) / 2, right = W - left;
+  const int eventTop = H * 35 / 100, cupTop = H * 50 / 100;
+  const int events = static_cast<int>(g_events.events.size());
+  eventChooser_ = widgets_.CreateUpDown(right + 8, eventTop, 0, events - 1, event_, 2, false);
+  event_ = eventChooser_->Value();
+  cupChooser_ =
+      widgets_.CreateUpDown(right + 8, cupTop, 0, CupCount(ChosenEvent()) - 1, cup_, 2, false);
+  cup_ = cupChooser_->Value();
+  const unsigned big = MenuFontSize(28);
+  const std::string go = Text(kTextContinue);
+  continue_ = widgets_.CreateTextButton(go, right - LineWidth(go, big) - 50, H * 70 / 100, big);
+  back_ = widgets_.CreateTextButton(Text(kTextBack), left + 50, H * 70 / 100, big);
+  const unsigned small = MenuFontSize(20);
+  widgets_.CreateLabel(Text(kTextSelectAnEvent), left, H * 30 / 100, colors::White, small);
+  widgets_.CreateLabel(Text(kTextSelectACup), left, H * 45 / 100, colors::White, small);
+  locked_ = widgets_.CreateLabel(Text(kTextCupLocked), -1, H * 58 / 100, colors::LightGrey, small);
+  const unsigned medium = MenuFontSize(24);
+  eventName_ = widgets_.CreateFramedText(left, eventTop, w, h, "", medium, true);
+  cupName_ = widgets_.CreateFramedText(left, cupTop, w, h, "", medium, true);
+  if (focused != -2) RestoreFocus(focused);
+}
+
+const CEventDef* CEventSelect::ChosenEvent() const {
+  const int e = eventChooser_->Value();
+  if (e < 0 || e >= static_cast<int>(g_events.events.size())) return nullptr;
+  return &g_events.events[static_cast<std::size_t>(e)];
+}
+
+CCupDef* CEventSelect::ChosenCup() const {
+  const CEventDef* event = ChosenEvent();
+  const int c = cupChooser_->Value();
+  if (c < 0 || c >= CupCount(event)) return nullptr;
+  return event->cups[static_cast<std::size_t>(c)];
+}
+
+// Another event: its cups become the choice, starting with the first. Checked after every
+// key and every frame (the pointer and the wheel turn the chooser too).
+void CEventSelect::FollowEvent() {
+  if (eventChooser_->Value() == event_) return;
+  event_ = eventChooser_->Value();
+  cupChooser_->SetMaximum(CupCount(ChosenEvent()) - 1);
+  cupChooser_->SetValue(0);
+}
+
+void CEventSelect::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  DrawMenuBackground(g_screen.scale);
+  FollowEvent();
+  const CEventDef* event = ChosenEvent();
+  const CCupDef* cup = ChosenCup();
+  const bool open = cup != nullptr && cup->unlocked;
+  locked_->SetVisible(!open);
+  eventName_->SetText(event != nullptr ? event->name : "");
+  eventName_->FollowFocus(eventChooser_->focus);
+  cupName_->SetActive(open);
+  cupName_->SetText(cup != nullptr ? cup->name : "");
+  cupName_->FollowFocus(cupChooser_->focus);
+  continue_->SetActive(open);
+  widgets_.Draw();
+}
+
+void CEventSelect::EnterCup() {
+  CCupDef* cup = ChosenCup();
+  if (cup == nullptr || !cup->unlocked) return;
+  g_context.game_type = 1;
+  g_context.cup = cup;
+  RequestState(g_event);
+}
+
+void CEventSelect::OnKey(GameKey k, bool release, int, int) {
+  if (!Acts(k, release)) return;
+  if (k == key::Letter('Q')) {
+    RequestQuit();
+  } else if (k == key::Letter('U')) {
+    g_settings.menu_snow = !g_settings.menu_snow;
+  } else if (k == key::Return) {
+    if (widgets_.Focused() == back_) {
+      RequestState(g_gameTypeSelect);
+    } else {
+      EnterCup();
+    }
+  } else if (k == key::Escape) {
+    RequestState(g_gameTypeSelect);
+  } else {
+    widgets_.Key(k, false);
+    FollowEvent();
+  }
+}
+
+void CEventSelect::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (!pressed || button > 1) return;
+  const TWidget* hit = widgets_.Click(x, y);
+  if (hit == continue_) {
+    EnterCup();
+  } else if (hit == back_) {
+    RequestState(g_gameTypeSelect);
+  }
+}

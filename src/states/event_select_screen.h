@@ -1,0 +1,36 @@
+// The cup selection (CEventSelect): an event and one of its cups. Only a cup the current
+// player has opened can be entered; it then starts afresh on the cup screen.
+#pragma once
+
+#include "states/menu_state.h"
+
+struct CCupDef;
+struct CEventDef;
+
+class CEventSelect : public MenuState {
+ public:
+  void OnEnter() override;
+  void OnFrame(float timeStep) override;
+  void OnKey(GameKey key, bool release, int x, int y) override;
+  void OnMouseButton(int button, bool pressed, int x, int y) override;
+
+  // The chosen cup, or nullptr when the lists are empty.
+  CCupDef* ChosenCup() const;
+
+ protected:
+  void Layout() override;
+
+ private:
+  const CEventDef* ChosenEvent() const;
+  void FollowEvent();
+  void EnterCup();
+
+  int event_ = 0, cup_ = 0;  // the chooser values, kept across a new layout
+  TUpDown* eventChooser_ = nullptr;
+  TUpDown* cupChooser_ = nullptr;
+  TFramedText* eventName_ = nullptr;
+  TFramedText* cupName_ = nullptr;
+  TLabel* locked_ = nullptr;
+  TTextButton* continue_ = nullptr;
+  TTextButton* back_ = nullptr;
+};
