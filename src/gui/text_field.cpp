@@ -71,6 +71,9 @@ void TTextField::SetCursor(std::size_t index) {
 
 void TTextField::Draw() const {
   DrawRectangle(frame_);
+  // A name longer than the field (read from the players file) ends at the frame.
+  ClipScope clip(static_cast<int>(frame_.x), static_cast<int>(frame_.y),
+                 static_cast<int>(frame_.width), static_cast<int>(frame_.height));
   DrawText(text_);
   if (blinkOn_ && focus) DrawRectangle(caret_);
 }

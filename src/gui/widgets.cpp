@@ -96,6 +96,9 @@ TFramedText::TFramedText(int x, int y, int width, int height, const std::string&
 
 void TFramedText::Draw() const {
   DrawRectangle(frame);
+  // A long name or title ends at the frame instead of running over its neighbours.
+  ClipScope clip(static_cast<int>(frame.x), static_cast<int>(frame.y),
+                 static_cast<int>(frame.width), static_cast<int>(frame.height));
   DrawText(text);
 }
 

@@ -11,6 +11,7 @@
 #include "game/game_context.h"
 #include "game/practice_start.h"
 #include "gui/menu_style.h"
+#include "render/drawables.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "states/screens.h"
@@ -139,9 +140,13 @@ void CRaceSelect::DrawCourse() const {
   DrawFramedBox(q.right - q.dw, q.previewTop - 3, q.dw, q.ph + 6, 3, colors::BackgroundBlue,
                 colors::White, 1.0f);
   const unsigned size = MenuFontSize(16);
-  for (std::size_t i = 0; i < course->description.size() && i < kMaxDescriptionLines; ++i) {
-    DrawLine(q.textX + 8, q.previewTop + static_cast<int>(i * size), course->description[i], size,
-             colors::White);
+  {
+    // A long description line ends at the box's frame instead of running past it.
+    ClipScope clip(q.right - q.dw + 3, q.previewTop, q.dw - 6, q.ph);
+    for (std::size_t i = 0; i < course->description.size() && i < kMaxDescriptionLines; ++i) {
+      DrawLine(q.textX + 8, q.previewTop + static_cast<int>(i * size), course->description[i], size,
+               colors::White);
+    }
   }
   DrawCentredLine(q.previewTop + q.ph + 10, Text(kTextAuthor) + ":  " + course->author, size,
                   colors::White);
