@@ -10,6 +10,7 @@
 #include "data/translations.h"
 #include "game/game_context.h"
 #include "gui/hud.h"
+#include "gui/menu_snow.h"
 #include "gui/menu_style.h"
 #include "render/render_mode.h"
 #include "states/screens.h"
@@ -20,10 +21,12 @@ void CLoading::OnEnter() {
   PlayMusic("loading");
 }
 
-void CLoading::DrawLoadingText() {
+void CLoading::DrawLoadingText(float dt) {
   ScopedRenderMode mode(MenuScreen);
   ClearToBackground();
+  UpdateAndDrawMenuSnow(dt);
   DrawCentredPicture(0, 40, 0.35f);
+  DrawMenuFrame();
   const unsigned size = MenuFontSize(28);
   const CourseEntry* course = g_context.course;
   std::string title = Text(kTextLoading) + " '" + (course != nullptr ? course->name : "") + "'";
@@ -32,8 +35,8 @@ void CLoading::DrawLoadingText() {
 }
 
 // The whole work happens in the first frame, after its picture is drawn.
-void CLoading::OnFrame(float) {
-  DrawLoadingText();
+void CLoading::OnFrame(float dt) {
+  DrawLoadingText(dt);
   if (LoadRace()) {
     RequestState(g_intro);
   } else {

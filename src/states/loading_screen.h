@@ -12,7 +12,7 @@ class CLoading : public State {
   void OnFrame(float timeStep) override;
 
  private:
-  void DrawLoadingText();
+  void DrawLoadingText(float dt);
   bool LoadRace();
   void LoadFailed();
 
