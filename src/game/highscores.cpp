@@ -97,7 +97,7 @@ bool LoadHighscores() {
   if (!FileExists(path)) {
     g_highscores.table.clear();
     g_highscores.fileState = UserFileState::Absent;
-    LogMessage("could not load highscore list: there is none yet at " + path);
+    LogMessage("file 'highscore' does not exist yet: no results so far");
     return false;
   }
   std::string text;

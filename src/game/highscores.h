@@ -64,8 +64,9 @@ std::string HighscoreLine(const std::string& group, const std::string& course,
 ScoreTable ReadHighscoreText(const std::string& text);
 
 // Reads "highscore" from the user folder into a fresh table that replaces the current one,
-// so loading twice changes nothing. A missing file gives an empty table; a file that
-// cannot be read leaves the table as it was. False in both cases, with a logged message.
+// so loading twice changes nothing. A missing file (the first run) gives an empty table; a
+// file that cannot be read leaves the table as it was and logs "could not load highscore
+// list". False in both cases.
 bool LoadHighscores();
 // Writes the table atomically to "highscore" in the user folder. Refuses (and logs) when
 // the file failed to load or was never read.

@@ -235,6 +235,8 @@ TEST_F(HighscoreFolder, AMissingFileStartsEmptyAndIsWritten) {
   EXPECT_FALSE(LoadHighscores());
   EXPECT_TRUE(g_highscores.table.empty());
   EXPECT_EQ(g_highscores.fileState, UserFileState::Absent);
+  // The first run has no file: that is no failure to report.
+  EXPECT_TRUE(Logged("file 'highscore' does not exist yet: no results so far"));
   EXPECT_EQ(RecordRaceScore("default", "a", "Ann", 90, 3, 20.0f), 0);
   EXPECT_EQ(dir_.Read("highscore"), kTwoLines.substr(0, kTwoLines.find('\n') + 1))
       << "a result that enters the list is saved at once";
