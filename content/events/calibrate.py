@@ -9,14 +9,16 @@ the three levels and the margins, and checks the rules the requirements are set 
 
   - the best run reaches level 2 (gold): its time and herring meet the top requirement;
   - the clean run reaches level 0 (bronze) but not level 2;
-  - bronze still lets the clean run miss a herring more and lose a tenth of its time,
+  - bronze still lets the clean run miss a herring more (but asks for one at least) and
+    lose a tenth of its time,
     and gold asks for a time within 6 % of the best run's.
 
-    calibrate.py --build BUILD_DIR [--race KEY ...] [--plan] [--propose] [--markdown]
+    calibrate.py --build BUILD_DIR [--race KEY ...] [--plan] [--propose|--apply] [--markdown]
 
 --plan drives the two lines again with plan_inputs.py before timing them (slow: a minute
 or so per race on a busy machine); --propose prints the requirements the rule below gives
-for the measured runs; --markdown prints the table for the README. The exit status is 1
+for the measured runs and --apply writes them into events.lst (check the result with a
+second run); --markdown prints the table for the README. The exit status is 1
 when a check fails.
 """
 import argparse
@@ -91,10 +93,22 @@ def propose(best, clean):
     if clean["herring"] >= gold_h:
         gold_h = min(best["herring"], clean["herring"] + 1)
     bronze_t = math.ceil(max(best["time"] * 1.3, clean["time"] * 1.12))
-    bronze_h = min(round(best["herring"] * 0.55), max(clean["herring"] - 1, 0))
+    bronze_h = max(1, min(round(best["herring"] * 0.55), clean["herring"] - 1))
     silver_t = math.ceil(bronze_t + gold_t) / 2
     silver_h = round((bronze_h + gold_h) / 2)
     return [bronze_t, silver_t, gold_t], [bronze_h, silver_h, gold_h]
+
+
+def apply(key, times, herring):
+    with open(EVENTS, encoding="utf-8") as f:
+        lines = f.readlines()
+    for i, line in enumerate(lines):
+        if line.startswith("*") and f"[race]{key}[" in line:
+            line = re.sub(r"\[time\][^\[\n]*", "[time]" + " ".join(f"{t:g}" for t in times), line)
+            lines[i] = re.sub(r"\[herring\][^\[\n]*",
+                              "[herring]" + " ".join(str(h) for h in herring), line)
+    with open(EVENTS, "w", encoding="utf-8") as f:
+        f.writelines(lines)
 
 
 def plan(build, race):
@@ -117,6 +131,7 @@ def main():
     ap.add_argument("--race", nargs="*")
     ap.add_argument("--plan", action="store_true")
     ap.add_argument("--propose", action="store_true")
+    ap.add_argument("--apply", action="store_true")
     ap.add_argument("--markdown", action="store_true")
     args = ap.parse_args()
     failures = 0
@@ -140,7 +155,7 @@ def main():
         if level(clean, race) not in (0, 1):
             problems.append(f"the clean run reaches level {level(clean, race)}, not 0 or 1")
         t, h = race["time"], race["herring"]
-        if h[0] >= clean["herring"] or t[0] < clean["time"] * 1.1:
+        if h[0] > max(clean["herring"] - 1, 1) or t[0] < clean["time"] * 1.1:
             problems.append("bronze leaves the clean run no room for a slip")
         if t[2] > best["time"] * 1.06:
             problems.append("gold is not a near-best time")
@@ -163,9 +178,11 @@ def main():
                   f"bronze for the clean run {bronze_margin}")
             for p in problems:
                 print(f"  FAIL: {p}")
-        if args.propose:
+        if args.propose or args.apply:
             pt, ph = propose(best, clean)
-            print(f"  proposed [time]{pt[0]} {pt[1]} {pt[2]}[herring]{ph[0]} {ph[1]} {ph[2]}")
+            print(f"  proposed [time]{pt[0]:g} {pt[1]:g} {pt[2]:g}[herring]{ph[0]} {ph[1]} {ph[2]}")
+            if args.apply:
+                apply(race["key"], pt, ph)
     return 1 if failures else 0
 
 
