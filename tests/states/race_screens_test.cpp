@@ -203,10 +203,11 @@ TEST_F(RaceScreens, TheRunOutEndsAsAFinishedRace) {
   EXPECT_GT(runOut, 150);
   EXPECT_LE(runOut, 201) << "the run-out lasts at most 10 s";
 
+  // The result box follows the character's finish animation (1.2 s).
   run = game.Run("5 press Space\n6 release Space\n250 press Escape\n",
                  "--practice default/runout --fixed-dt 0.05 --width 640 --height 360 "
-                 "--frames 260 --race-log " +
-                     game.dir.File("race.csv") + " --screenshot 255:" + game.dir.File("over.png"));
+                 "--frames 290 --race-log " +
+                     game.dir.File("race.csv") + " --screenshot 285:" + game.dir.File("over.png"));
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_EQ(Log().back().finished, 1) << "Escape came before the finish line";
   Screenshot over;

@@ -41,6 +41,7 @@ class GameData {
     }
     fs::create_symlink(fs::path(GLISSADE_DATA_DIR) / "credits.lst", dir.File("data/credits.lst"));
     dir.Write("data/courses/groups.lst", "*[dir]default\n");
+    dir.Write("data/courses/events.lst", "");  // no cups unless a test writes some
     dir.Write("user/options.txt", "");
   }
 
