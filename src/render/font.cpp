@@ -47,12 +47,27 @@ TrueTypeFont* FontAt(int font) {
   return f != nullptr && f->loaded ? f : nullptr;
 }
 
+// Whether every glyph of the page has a box the baker can draw: a damaged outline can give
+// a box of negative width or height, which the baker would turn into a negative fill.
+bool GlyphBoxesDrawable(const TrueTypeFont& font, float scale) {
+  for (std::uint32_t c = kFirstGlyph; c < kFirstGlyph + kGlyphCount; ++c) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font.info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 < x0 || y1 < y0) return false;
+  }
+  return true;
+}
+
 // Bakes the page into the first atlas it fits; false (page left invalid) if none.
 bool BakePage(const TrueTypeFont& font, unsigned size, GlyphPage& page) {
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
   if (ascent - descent <= 0) return false;
   const float scale = static_cast<float>(size) / static_cast<float>(ascent - descent);
+  if (!GlyphBoxesDrawable(font, scale)) {
+    LogMessage("font glyphs damaged: a glyph has a box of negative size");
+    return false;
+  }
   const auto* data = reinterpret_cast<const unsigned char*>(font.bytes.data());
   std::vector<unsigned char> coverage;
   for (int atlas : kAtlasSizes) {
