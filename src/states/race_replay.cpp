@@ -14,6 +14,11 @@
 
 namespace {
 
+// Room for four and a half minutes of racing at 60 frames a second (some 2.5 MB), made before
+// the race starts, so that recording a race allocates nothing while it runs; a longer or
+// faster-framed race grows the list by doubling.
+constexpr std::size_t kReservedEvents = 1 << 14;
+
 std::string CourseFolderOf(const CourseEntry& e) {
   return JoinPath(JoinPath(g_settings.courses_dir, e.group), e.dir);
 }
@@ -61,6 +66,7 @@ void BeginRaceRecording(RaceScene& scene) {
   RaceReplay& r = scene.replay;
   ReplayHeader& h = r.recording.header;
   r.recording.events.clear();
+  r.recording.events.reserve(kReservedEvents);
   h = ReplayHeader{};
   h.version = ReplayGameVersion();
   if (g_course.entry != nullptr) {
