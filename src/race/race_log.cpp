@@ -13,6 +13,16 @@ std::string ControlString(const RacingControls& c) {
   return held.empty() ? "-" : held;
 }
 
+void ApplyControlString(const std::string& held, RacingControls& c) {
+  auto has = [&](char k) { return held.find(k) != std::string::npos; };
+  c.left = has('L');
+  c.right = has('R');
+  c.paddle = has('P');
+  c.brake = has('B');
+  c.jump = has('J');
+  c.trick = has('T');
+}
+
 std::string RaceLogHeader() {
   return "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls";
 }

@@ -11,6 +11,8 @@
 // The held keys as letters in the order L R P B J T (left, right, paddle, brake, jump,
 // trick), or "-" when none is held.
 std::string ControlString(const RacingControls& controls);
+// Sets the held flags of `controls` from such a string: a letter held, any other not.
+void ApplyControlString(const std::string& held, RacingControls& controls);
 // "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls"
 std::string RaceLogHeader();
 // The line of `frame`, after its step and clock advance; no line break.

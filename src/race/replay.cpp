@@ -10,6 +10,7 @@
 #include "data/sp_list.h"
 #include "game/game_context.h"
 #include "race/physics.h"
+#include "race/race_log.h"
 #include "world/course.h"
 #include "world/course_objects.h"
 
@@ -132,13 +133,7 @@ bool ParseKeys(const std::string& keys, const std::string& pad, RacingControls& 
   for (char k : pad) {
     if (k != 'P' && k != 'B') return false;
   }
-  auto has = [&](char k) { return keys.find(k) != std::string::npos; };
-  c.left = has('L');
-  c.right = has('R');
-  c.paddle = has('P');
-  c.brake = has('B');
-  c.jump = has('J');
-  c.trick = has('T');
+  ApplyControlString(keys, c);
   c.padPaddle = pad.find('P') != std::string::npos;
   c.padBrake = pad.find('B') != std::string::npos;
   return true;

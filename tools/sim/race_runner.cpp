@@ -52,16 +52,6 @@ bool ParseControlScript(const std::string& text, ControlScript& script, std::str
   return true;
 }
 
-void ApplyControlString(const std::string& held, RacingControls& c) {
-  auto has = [&](char k) { return held.find(k) != std::string::npos; };
-  c.left = has('L');
-  c.right = has('R');
-  c.paddle = has('P');
-  c.brake = has('B');
-  c.jump = has('J');
-  c.trick = has('T');
-}
-
 bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

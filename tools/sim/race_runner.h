@@ -29,8 +29,6 @@ using ControlScript = std::map<long, std::string>;
 // Parses "FRAME CONTROLS" lines (frames ascending; '#' lines and empty lines skipped).
 // False with `error` naming the line when a line is malformed.
 bool ParseControlScript(const std::string& text, ControlScript& script, std::string& error);
-// Sets the held flags of `controls` from a CONTROLS string.
-void ApplyControlString(const std::string& held, RacingControls& controls);
 
 // Parses the command line; false with `error` set when it cannot be understood.
 bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& options, std::string& error);
