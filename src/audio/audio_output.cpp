@@ -81,6 +81,7 @@ void CloseAudio() {
   e.device = nullptr;
   e.loopback = false;
   e.attempted = false;
+  e.failureLogged = false;  // a sound system started again says again that it has no device
 }
 
 int AudioEngineAttempts() {

@@ -20,7 +20,8 @@ struct Voice {
 constexpr double kAudioRetrySeconds = 5.0;
 
 // True when a device and context are there; opens the default device when none is and
-// the last attempt lies kAudioRetrySeconds back. The first failure is logged once.
+// the last attempt lies kAudioRetrySeconds back. The first failure is logged once until
+// the audio is closed.
 bool EnsureAudioEngine();
 // Destroys the context and closes the device. Every voice must be destroyed first.
 void CloseAudio();
