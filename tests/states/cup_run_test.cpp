@@ -12,26 +12,6 @@
 
 namespace {
 
-// A script from (frame, line) pairs; "key K" is a press and its release a frame later.
-std::string Script(const std::vector<std::pair<int, std::string>>& steps) {
-  std::string s = "0 move 5 5\n";
-  for (const auto& [frame, what] : steps) {
-    if (what.rfind("key ", 0) == 0) {
-      s += std::to_string(frame) + " press " + what.substr(4) + "\n";
-      s += std::to_string(frame + 1) + " release " + what.substr(4) + "\n";
-    } else {
-      s += std::to_string(frame) + " " + what + "\n";
-    }
-  }
-  return s;
-}
-
-long FramesRun(const GameRunResult& r) {
-  const auto at = r.output.find("frame-stats: frames ");
-  if (at == std::string::npos) return -1;
-  return std::atol(r.output.c_str() + at + 20);
-}
-
 // The races a run drove, from its race log: the last line of each (frame numbers start
 // again at 0 with every race).
 struct RaceEnd {
@@ -73,7 +53,7 @@ class CupRun : public ::testing::Test {
   }
   GameRunResult Run(const std::vector<std::pair<int, std::string>>& steps, long frames,
                     const std::string& more = "") {
-    return game.Run(Script(steps),
+    return game.Run(StepScript(steps),
                     "--fixed-dt 0.02 --seed 5 --width 320 --height 240 "
                     "--frame-stats --frames " +
                         std::to_string(frames) + " --race-log " + game.dir.File("race.csv") + " " +

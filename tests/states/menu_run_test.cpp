@@ -21,27 +21,6 @@
 
 namespace {
 
-// A script from (frame, line) pairs; "key K" is a press and its release a frame later.
-std::string Script(const std::vector<std::pair<int, std::string>>& steps) {
-  std::string s = "0 move 5 5\n";
-  for (const auto& [frame, what] : steps) {
-    if (what.rfind("key ", 0) == 0) {
-      s += std::to_string(frame) + " press " + what.substr(4) + "\n";
-      s += std::to_string(frame + 1) + " release " + what.substr(4) + "\n";
-    } else {
-      s += std::to_string(frame) + " " + what + "\n";
-    }
-  }
-  return s;
-}
-
-// Frames the game ran before it quit (from the frame statistics line).
-long FramesRun(const GameRunResult& r) {
-  const auto at = r.output.find("frame-stats: frames ");
-  if (at == std::string::npos) return -1;
-  return std::atol(r.output.c_str() + at + 20);
-}
-
 class MenuRun : public ::testing::Test {
  protected:
   MenuRun() { game.AddSprint("sprint"); }
@@ -109,7 +88,7 @@ TEST_F(MenuRun, EveryScreenCanBeLeftUpToQuitting) {
        17},
   };
   for (const Case& c : cases) {
-    GameRunResult r = Run(Script(c.steps));
+    GameRunResult r = Run(StepScript(c.steps));
     EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
     EXPECT_EQ(FramesRun(r), c.frames) << c.name << "\n" << r.output;
   }
@@ -117,16 +96,16 @@ TEST_F(MenuRun, EveryScreenCanBeLeftUpToQuitting) {
 
 // Player selection, main menu, practice, a race aborted at once, and back.
 TEST_F(MenuRun, FromTheSplashThroughPracticeToARaceAndBack) {
-  GameRunResult r = Run(Script({{4, "key Down"},  // the second player, Bunny
-                                {6, "key Return"},
-                                {10, "key Down"},  // main menu: Practice
-                                {12, "key Return"},
-                                {16, "key Return"},  // practice: race
-                                {22, "key Space"},   // skip the intro
-                                {40, "key Escape"},  // abort the race
-                                {44, "key Return"},  // race over: back to practice
-                                {48, "key Escape"},
-                                {52, "key Escape"}}));
+  GameRunResult r = Run(StepScript({{4, "key Down"},  // the second player, Bunny
+                                    {6, "key Return"},
+                                    {10, "key Down"},  // main menu: Practice
+                                    {12, "key Return"},
+                                    {16, "key Return"},  // practice: race
+                                    {22, "key Space"},   // skip the intro
+                                    {40, "key Escape"},  // abort the race
+                                    {44, "key Return"},  // race over: back to practice
+                                    {48, "key Escape"},
+                                    {52, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(FramesRun(r), 53) << r.output;
   EXPECT_NE(game.dir.Read("race.csv").find('\n'), std::string::npos) << "a race was run";
@@ -139,12 +118,12 @@ TEST_F(MenuRun, FromTheSplashThroughPracticeToARaceAndBack) {
 // apart from y = 288. A click acts on the button under the pointer only: one beside every
 // button does nothing, even with "Quit" holding the focus.
 TEST_F(MenuRun, ThePointerAndThePadChooseToo) {
-  GameRunResult r = game.Run(Script({{4, "key pad:a"},         // Enter
-                                     {6, "key pad:dpup"},      // the focus on Quit
-                                     {8, "click 900 100"},     // nothing
-                                     {10, "click 640 350"},    // Practice
-                                     {14, "key pad:b"},        // back to the main menu
-                                     {18, "click 640 560"}}),  // Quit
+  GameRunResult r = game.Run(StepScript({{4, "key pad:a"},         // Enter
+                                         {6, "key pad:dpup"},      // the focus on Quit
+                                         {8, "click 900 100"},     // nothing
+                                         {10, "click 640 350"},    // Practice
+                                         {14, "key pad:b"},        // back to the main menu
+                                         {18, "click 640 560"}}),  // Quit
                              "--fixed-dt 0.02 --width 1280 --height 720 --frame-stats "
                              "--frames 100");
   EXPECT_EQ(r.status, 0) << r.output;
@@ -152,7 +131,7 @@ TEST_F(MenuRun, ThePointerAndThePadChooseToo) {
 }
 
 TEST_F(MenuRun, RegisteringAPlayerSavesItAtOnce) {
-  GameRunResult r = Run(Script(
+  GameRunResult r = Run(StepScript(
       {{4, "key Tab"},         {5, "key Tab"},    {6, "key Tab"},   // "Register a new player"
        {8, "key Return"},      {12, "key Down"},                    // the second avatar
        {14, "key Return"},                                          // an empty name is refused
@@ -191,7 +170,7 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
         {4, "key Return"}, {8, "key Down"}, {10, "key Down"}, {12, "key Return"}};
     steps.insert(steps.end(), keys.begin(), keys.end());
     steps.push_back({60, "key Escape"});
-    return Run(Script(steps));
+    return Run(StepScript(steps));
   };
   // Ok without a change writes nothing: the empty options file stays empty.
   auto r = configure({{20, "key Tab"},
@@ -228,14 +207,14 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
 
 // Holding Escape (the keyboard repeating it) leaves one screen only.
 TEST_F(MenuRun, HeldEscapeLeavesOneScreenOnly) {
-  GameRunResult r = Run(Script({{4, "key Return"},
-                                {8, "key Down"},
-                                {10, "key Return"},  // practice
-                                {14, "press Escape"},
-                                {15, "repeat Escape"},
-                                {16, "repeat Escape"},
-                                {17, "repeat Return"},
-                                {18, "release Escape"}}),
+  GameRunResult r = Run(StepScript({{4, "key Return"},
+                                    {8, "key Down"},
+                                    {10, "key Return"},  // practice
+                                    {14, "press Escape"},
+                                    {15, "repeat Escape"},
+                                    {16, "repeat Escape"},
+                                    {17, "repeat Return"},
+                                    {18, "release Escape"}}),
                         30);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(FramesRun(r), 31) << "the run ended before its frame limit\n" << r.output;
@@ -243,20 +222,20 @@ TEST_F(MenuRun, HeldEscapeLeavesOneScreenOnly) {
 
 // The wheel turns the chooser with the focus: three notches away raise the music volume.
 TEST_F(MenuRun, TheWheelTurnsChoosers) {
-  GameRunResult r = Run(Script({{4, "key Return"},
-                                {8, "key Down"},
-                                {10, "key Down"},
-                                {12, "key Return"},  // configuration, music volume 20
-                                {16, "wheel 3"},
-                                {18, "wheel -1"},
-                                {20, "wheel 1"},
-                                {22, "key Tab"},
-                                {23, "key Tab"},
-                                {24, "key Tab"},
-                                {25, "key Tab"},
-                                {26, "key Tab"},
-                                {28, "key Return"},
-                                {32, "key Escape"}}));
+  GameRunResult r = Run(StepScript({{4, "key Return"},
+                                    {8, "key Down"},
+                                    {10, "key Down"},
+                                    {12, "key Return"},  // configuration, music volume 20
+                                    {16, "wheel 3"},
+                                    {18, "wheel -1"},
+                                    {20, "wheel 1"},
+                                    {22, "key Tab"},
+                                    {23, "key Tab"},
+                                    {24, "key Tab"},
+                                    {25, "key Tab"},
+                                    {26, "key Tab"},
+                                    {28, "key Return"},
+                                    {32, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(game.dir.Read("user/options.txt").find("  [music_volume] 23\n"), std::string::npos)
       << game.dir.Read("user/options.txt");
@@ -264,7 +243,7 @@ TEST_F(MenuRun, TheWheelTurnsChoosers) {
 
 TEST_F(MenuRun, APlayersFileThatCannotBeReadIsLeftAlone) {
   std::filesystem::create_directories(game.dir.File("user/players/inside"));
-  GameRunResult r = Run(Script({{4, "key Return"}, {8, "key Escape"}}));
+  GameRunResult r = Run(StepScript({{4, "key Return"}, {8, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(game.dir.File("user/players/inside")));
   EXPECT_NE(r.output.find("not saving players"), std::string::npos) << r.output;
@@ -405,12 +384,12 @@ TEST(SplashRestart, ALostDeviceLoadsTheCataloguesOnceMore) {
 // so in light red (255, 76, 76).
 TEST_F(MenuRun, ACourseThatFailsToLoadGoesBackToPractice) {
   std::filesystem::remove(game.dir.File("data/courses/default/sprint/elev.png"));
-  GameRunResult r = game.Run(Script({{4, "key Return"},
-                                     {8, "key Down"},
-                                     {10, "key Return"},
-                                     {14, "key Return"},  // Race!
-                                     {20, "key Escape"},
-                                     {24, "key Escape"}}),
+  GameRunResult r = game.Run(StepScript({{4, "key Return"},
+                                         {8, "key Down"},
+                                         {10, "key Return"},
+                                         {14, "key Return"},  // Race!
+                                         {20, "key Escape"},
+                                         {24, "key Escape"}}),
                              "--fixed-dt 0.02 --width 640 --height 360 --frame-stats "
                              "--frames 100 --screenshot 18:" +
                                  game.dir.File("back.png"));

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/texture.h"
@@ -28,6 +30,27 @@ struct Screenshot {
     return {p[0], p[1], p[2], p[3]};
   }
 };
+
+// A script from (frame, line) pairs; "key K" is a press and its release a frame later.
+inline std::string StepScript(const std::vector<std::pair<int, std::string>>& steps) {
+  std::string s = "0 move 5 5\n";
+  for (const auto& [frame, what] : steps) {
+    if (what.rfind("key ", 0) == 0) {
+      s += std::to_string(frame) + " press " + what.substr(4) + "\n";
+      s += std::to_string(frame + 1) + " release " + what.substr(4) + "\n";
+    } else {
+      s += std::to_string(frame) + " " + what + "\n";
+    }
+  }
+  return s;
+}
+
+// Frames the game ran before it quit (from the frame statistics line), -1 without one.
+inline long FramesRun(const GameRunResult& r) {
+  const auto at = r.output.find("frame-stats: frames ");
+  if (at == std::string::npos) return -1;
+  return std::atol(r.output.c_str() + at + 20);
+}
 
 class GameData {
  public:
