@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The checks CI runs after ./test.sh (which builds build/ and runs every test once):
 #  1. every test program of build/ again, its tests in a shuffled order, twice over, so that
-#     a test that leans on state left by another fails;
+#     a test that leans on state left by another fails. Suites named "...Run" start the real
+#     game in a child process, and the content tool's determinism test runs the tool twice:
+#     they share no state with the tests beside them, so shuffling them repeats the normal
+#     run at twice its cost and they are left out;
 #  2. the loaders' tests and the saved fuzz inputs once more in build-asan, built with
 #     AddressSanitizer (leak checks on, tests/lsan.supp for the GL driver's own leaks) and
 #     UndefinedBehaviorSanitizer; any report fails the program.
@@ -29,7 +32,8 @@ run() {  # name, program and arguments
 }
 
 for program in "$here"/build/glissade_*_tests; do
-  run "shuffled $(basename "$program")" "$program" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1
+  run "shuffled $(basename "$program")" "$program" --gtest_shuffle --gtest_repeat=2 \
+    --gtest_brief=1 --gtest_filter='-*Run.*:ContentTool.*'
 done
 
 # The loaders meet untrusted bytes: their own tests, and every saved fuzz input through the

@@ -61,9 +61,9 @@ std::string RunSim(const GameData& game, const std::string& input, long frames, 
   return game.dir.Read("sim.csv");
 }
 
-class RaceScreens : public ::testing::Test {
+class RaceScreensRun : public ::testing::Test {
  protected:
-  RaceScreens() { game.AddSprint("sprint"); }
+  RaceScreensRun() { game.AddSprint("sprint"); }
 
   // A practice race on the sprint at 50 frames a second in a small window.
   GameRunResult Race(const std::string& script, const std::string& extra = "") {
@@ -77,7 +77,7 @@ class RaceScreens : public ::testing::Test {
   GameData game;
 };
 
-TEST_F(RaceScreens, KeyDrivenRaceFinishesAndTheSimulatorRepeatsIt) {
+TEST_F(RaceScreensRun, KeyDrivenRaceFinishesAndTheSimulatorRepeatsIt) {
   GameRunResult run = Race(
       "5 press Space\n6 release Space\n10 press Up\n60 release Up\n80 press Left\n"
       "95 release Left\n96 press Right\n110 release Right\n",
@@ -101,7 +101,7 @@ namespace {
 
 // A pause keeps every racing frame's clock step at the frame time: the log has no gap,
 // and the paused picture stands still.
-TEST_F(RaceScreens, PauseStopsTheClockAndThePicture) {
+TEST_F(RaceScreensRun, PauseStopsTheClockAndThePicture) {
   GameRunResult run = Race(
       "5 press Space\n6 release Space\n30 press P\n31 release P\n"
       "70 press Return\n71 release Return\n",
@@ -117,7 +117,7 @@ TEST_F(RaceScreens, PauseStopsTheClockAndThePicture) {
   EXPECT_EQ(game.dir.Read("p40.png"), game.dir.Read("p60.png"));
 }
 
-TEST_F(RaceScreens, FocusLossPausesTheRace) {
+TEST_F(RaceScreensRun, FocusLossPausesTheRace) {
   GameRunResult run = Race(
       "5 press Space\n6 release Space\n30 focus-lost\n"
       "60 focus-gained\n70 press Return\n71 release Return\n",
@@ -136,7 +136,7 @@ bool FrameBandAt(const Screenshot& s, int y) {
   return s.At(s.width / 2, y - 8).r - s.At(s.width / 2, y).r > 20;
 }
 
-TEST_F(RaceScreens, EscapeAbortsTheRace) {
+TEST_F(RaceScreensRun, EscapeAbortsTheRace) {
   GameRunResult run =
       game.Run("5 press Space\n6 release Space\n40 press Escape\n",
                "--practice default/sprint --fixed-dt 0.02 --seed 7 --width 640 "
@@ -152,7 +152,7 @@ TEST_F(RaceScreens, EscapeAbortsTheRace) {
       << "the race frame behind the result is gone after its first frame";
 }
 
-TEST_F(RaceScreens, AMissingCourseEndsTheGameWithAnError) {
+TEST_F(RaceScreensRun, AMissingCourseEndsTheGameWithAnError) {
   GameRunResult run = game.Run("", "--practice default/nowhere --fixed-dt 0.02 --frames 20");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("default/nowhere"), std::string::npos) << run.output;
@@ -162,7 +162,7 @@ TEST_F(RaceScreens, AMissingCourseEndsTheGameWithAnError) {
 
 namespace {
 
-TEST_F(RaceScreens, AStallIsNeverOneGiantStep) {
+TEST_F(RaceScreensRun, AStallIsNeverOneGiantStep) {
   GameRunResult run = game.Run("5 press Space\n6 release Space\n",
                                "--practice default/sprint --fixed-dt 0.9 --width 160 --height 90 "
                                "--frames 20 --race-log " +
@@ -176,7 +176,7 @@ TEST_F(RaceScreens, AStallIsNeverOneGiantStep) {
 }
 
 // R sends the rider back up to the reset marker near the top; the clock runs on.
-TEST_F(RaceScreens, ResetPutsTheRiderBackUpTheCourse) {
+TEST_F(RaceScreensRun, ResetPutsTheRiderBackUpTheCourse) {
   GameRunResult run =
       Race("5 press Space\n6 release Space\n200 press R\n201 release R\n", "--frames 320");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -191,7 +191,7 @@ TEST_F(RaceScreens, ResetPutsTheRiderBackUpTheCourse) {
 
 // Past the finish line of a course with a run-out, Escape ends the run-out and the race
 // counts; a run-out that never slows down ends by itself after ten seconds.
-TEST_F(RaceScreens, TheRunOutEndsAsAFinishedRace) {
+TEST_F(RaceScreensRun, TheRunOutEndsAsAFinishedRace) {
   game.AddSprint("runout", 40, true, 0);
   GameRunResult run = game.Run("5 press Space\n6 release Space\n",
                                "--practice default/runout --fixed-dt 0.05 --width 320 "
@@ -246,7 +246,7 @@ struct Box {
 // The same race twice at 1280 x 720, once with the HUD switched off by H in its first
 // racing frame: every pixel that differs belongs to a HUD element where the layout puts
 // it, and every element shows.
-TEST_F(RaceScreens, HudElementsStandWhereTheLayoutPutsThem) {
+TEST_F(RaceScreensRun, HudElementsStandWhereTheLayoutPutsThem) {
   const std::string args =
       "--practice default/sprint --wind 1 --fixed-dt 0.02 --seed 7 --width 1280 --height 720 "
       "--frames 41 --screenshot 40:";
@@ -289,7 +289,7 @@ TEST_F(RaceScreens, HudElementsStandWhereTheLayoutPutsThem) {
 
 // The loading screen's title, measured in the picture, is as wide as the font says and
 // centred on the window.
-TEST_F(RaceScreens, TextIsDrawnAtItsMeasuredWidth) {
+TEST_F(RaceScreensRun, TextIsDrawnAtItsMeasuredWidth) {
   ASSERT_EQ(game.Run("",
                      "--practice default/sprint --fixed-dt 0.02 --width 1280 --height 720 "
                      "--frames 2 --screenshot 1:" +

@@ -11,9 +11,9 @@
 
 namespace {
 
-class Replays : public ::testing::Test {
+class ReplayRun : public ::testing::Test {
  protected:
-  Replays() { game.AddSprint("sprint", 60); }
+  ReplayRun() { game.AddSprint("sprint", 60); }
 
   // Steering, paddling, a jump, a pause and a reset in the wind, then on to the finish.
   GameRunResult RaceAndKeep() {
@@ -43,7 +43,7 @@ class Replays : public ::testing::Test {
   GameData game;
 };
 
-TEST_F(Replays, APlayedReplayRepeatsTheRaceFrameForFrame) {
+TEST_F(ReplayRun, APlayedReplayRepeatsTheRaceFrameForFrame) {
   GameRunResult raced = RaceAndKeep();
   ASSERT_EQ(raced.status, 0) << raced.output;
   const std::string kept = game.dir.Read("user/replays/last.rpl");
@@ -75,7 +75,7 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-TEST_F(Replays, ADamagedOrForeignReplayIsRefused) {
+TEST_F(ReplayRun, ADamagedOrForeignReplayIsRefused) {
   ASSERT_EQ(RaceAndKeep().status, 0);
   const std::string kept = game.dir.Read("user/replays/last.rpl");
   ASSERT_FALSE(kept.empty());
@@ -114,7 +114,7 @@ TEST_F(Replays, ADamagedOrForeignReplayIsRefused) {
 
 // One changed file of the course (an extra object in its items list) makes every replay
 // raced on it a replay of another course.
-TEST_F(Replays, AReplayOfAChangedCourseIsRefused) {
+TEST_F(ReplayRun, AReplayOfAChangedCourseIsRefused) {
   ASSERT_EQ(RaceAndKeep().status, 0);
   game.dir.Write("kept.rpl", game.dir.Read("user/replays/last.rpl"));
   const std::string items = game.dir.Read("data/courses/default/sprint/items.lst");
