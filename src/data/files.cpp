@@ -1,6 +1,8 @@
 #include "data/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,15 +69,50 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A short write is carried on from where it stopped; a write that takes nothing at all
+// means the disk is full.
 bool WriteAll(int fd, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr const char* kTempMark = ".tmp-";
+constexpr std::size_t kTempRandomChars = 6;  // the XXXXXX of mkostemp
+
+// Temporaries of `path` that a save killed half-way left behind: "NAME.tmp-" and six
+// characters. No loader opens them; the next save of the same file takes them away, so
+// they never pile up. A save holds a lock on its temporary until it is renamed, and the
+// lock dies with the process: a temporary that can be locked is a dead save's, while
+// another game's save still under way (a second game on the same user folder) is left
+// alone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& path) {
+  const std::string prefix = NameOf(path) + kTempMark;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + kTempRandomChars ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    int fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlinkat(dirfd(dir), name.c_str(), 0);
+    close(fd);
+  }
+  closedir(dir);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -89,31 +126,29 @@ void SyncFolder(const std::string& folder) {
 
 bool WriteFileAtomic(const std::string& path, const std::string& content,
                      const std::string& openFailure) {
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = path + kTempMark + std::string(kTempRandomChars, 'X');
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    LogMessage(openFailure, path);
+    LogMessage(openFailure, path + ": " + std::strerror(errno));
     return false;
   }
+  flock(fd, LOCK_EX | LOCK_NB);  // held until renamed: see RemoveStaleTemporaries
   fchmod(fd, 0644);
   const char* failed = nullptr;
   if (!WriteAll(fd, content)) failed = "write";
   if (!failed && fsync(fd) != 0) failed = "sync";
-  int err = errno;
-  if (close(fd) != 0 && !failed) {
-    failed = "close";
-    err = errno;
-  }
-  if (!failed && rename(temp.c_str(), path.c_str()) != 0) {
-    failed = "rename";
-    err = errno;
-  }
+  if (!failed && rename(temp.c_str(), path.c_str()) != 0) failed = "rename";
+  const int err = errno;
+  if (failed) unlink(temp.c_str());
+  // The contents reached the disk with fsync: closing cannot lose them any more.
+  close(fd);
   if (failed) {
-    unlink(temp.c_str());
-    LogMessage("could not save " + path + ": " + failed + " failed, ", std::strerror(err));
+    LogMessage("could not save " + path + ": " + failed + " failed, " + std::strerror(err));
     return false;
   }
-  SyncFolder(FolderOf(path));
+  const std::string folder = FolderOf(path);
+  SyncFolder(folder);
+  RemoveStaleTemporaries(folder, path);
   return true;
 }
 

@@ -27,8 +27,10 @@ bool ReadWholeFile(const std::string& path, std::string& out,
 // Replaces `path` with `content` so that a crash at any moment leaves either the old file
 // or the new one, whole: a temporary file in the same folder is written, flushed, synced,
 // renamed over the old one, and the folder is synced. On any failure the old file stays
-// as it was and the failure is logged; `openFailure` is the message for a file that
-// cannot be created (followed by the path).
+// as it was, the temporary is removed and one message names the file and the reason;
+// `openFailure` begins the message for a file that cannot be created (followed by the path
+// and the reason). A save that succeeds also removes the temporaries of the same file that
+// an earlier save, killed half-way, left behind ("NAME.tmp-" and six characters).
 bool WriteFileAtomic(const std::string& path, const std::string& content,
                      const std::string& openFailure);
 

@@ -117,8 +117,9 @@ bool SaveHighscores() {
     LogMessage("not saving highscores: the file was not loaded: " + HighscorePath());
     return false;
   }
-  if (!WriteFileAtomic(HighscorePath(), HighscoreText(g_highscores.table), "could not create ")) {
-    LogMessage("could not save highscore list");
+  // The saver's one message names the file and what went wrong.
+  if (!WriteFileAtomic(HighscorePath(), HighscoreText(g_highscores.table),
+                       "could not save highscore list: ")) {
     return false;
   }
   g_highscores.fileState = UserFileState::Loaded;

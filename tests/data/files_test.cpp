@@ -1,10 +1,14 @@
 #include "data/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +50,34 @@ TEST(AtomicSave, FailureKeepsTheOldFileAndIsReported) {
   chmod(dir.File("sub").c_str(), 0700);
   EXPECT_EQ(dir.Read("sub/options.txt"), "  [fullscreen] 0\n");
   ASSERT_GE(MessageLog().Count(), 1u);
-  EXPECT_EQ(MessageLog().Line(0), "CSPList::Save - unable to open " + target);
+  EXPECT_EQ(MessageLog().Line(0), "CSPList::Save - unable to open " + target + ": " +
+                                      std::strerror(RunningAsRoot() ? ENOTDIR : EACCES));
+}
+
+// A save killed half-way leaves its temporary behind; the next save of the same file
+// removes it, and nothing else: not another file's temporary, not a name that only looks
+// like one, and not the temporary of a save still under way (it holds a lock on it).
+TEST(AtomicSave, TheNextSaveRemovesTheTemporariesOfDeadSaves) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"players.tmp-a1B2c3", true},   {"players.tmp-zzzzzz", true},
+      {"players.tmp-a1B2c", false},   {"players.tmp-a1B2c3d", false},
+      {"players.tmp-", false},        {"highscore.tmp-a1B2c3", false},
+      {"xplayers.tmp-a1B2c3", false}, {"players.tmp-locked", false},
+  };
+  for (const auto& c : cases) dir.Write(c.name, "half a save");
+  int busy = open(dir.File("players.tmp-locked").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(flock(busy, LOCK_EX), 0);
+  ASSERT_TRUE(WriteFileAtomic(dir.File("players"), "whole\n", "unable to open "));
+  close(busy);
+  EXPECT_EQ(dir.Read("players"), "whole\n");
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
+  }
 }
 
 TEST(AtomicSave, AFailedWriteIsAFailureNotASuccess) {
