@@ -152,6 +152,27 @@ bool WriteFileAtomic(const std::string& path, const std::string& content,
   return true;
 }
 
+int CreateRegularFile(const std::string& path, std::string& why) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat st;
+  if (fd < 0) {
+    // A pipe nobody reads refuses a non-blocking writer: say what it is.
+    const int err = errno;
+    why = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file"
+                                                               : std::strerror(err);
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  } else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
+    why = std::strerror(errno);
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 bool MakeDirectories(const std::string& path) {
   if (path.empty()) return false;
   for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {

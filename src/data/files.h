@@ -34,5 +34,10 @@ bool ReadWholeFile(const std::string& path, std::string& out,
 bool WriteFileAtomic(const std::string& path, const std::string& content,
                      const std::string& openFailure);
 
+// Creates `path` for writing, or empties the regular file there, and returns its open
+// descriptor; -1 with `why` the reason when it cannot. Opened without blocking, so a pipe
+// or device in its place is refused ("not a regular file") instead of being waited on.
+int CreateRegularFile(const std::string& path, std::string& why);
+
 // Creates a folder and any missing parents; true if it exists as a folder afterwards.
 bool MakeDirectories(const std::string& path);

@@ -144,6 +144,43 @@ TEST(Files, OnlyRegularFilesOfABoundedSizeAreRead) {
   }
 }
 
+// A file the game writes as it goes (the race log) must be a regular file: a pipe, with or
+// without a reader, and a folder are refused at once with the reason; a file already there
+// is emptied.
+TEST(Files, OnlyRegularFilesAreCreatedForWriting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.File("read pipe").c_str(), 0600), 0);
+  const int reader = open(dir.File("read pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directories(dir.File("folder"));
+  dir.Write("old", "earlier contents");
+  struct Case {
+    std::string name;
+    std::string why;  // empty: created
+  } cases[] = {
+      {"new", ""},
+      {"old", ""},
+      {"pipe", "not a regular file"},
+      {"read pipe", "not a regular file"},
+      {"folder", "not a regular file"},
+      {"missing/new", std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    std::string why = "before";
+    const int fd = CreateRegularFile(dir.File(c.name), why);
+    EXPECT_EQ(fd >= 0, c.why.empty()) << c.name;
+    if (fd < 0) {
+      EXPECT_EQ(why, c.why) << c.name;
+      continue;
+    }
+    EXPECT_EQ(write(fd, "x", 1), 1) << c.name;
+    close(fd);
+    EXPECT_EQ(dir.Read(c.name), "x") << c.name;
+  }
+  close(reader);
+}
+
 TEST(Files, AListFileThatIsAPipeIsReportedAndLeftEmpty) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.File("courses.lst").c_str(), 0600), 0);
