@@ -21,9 +21,9 @@ std::uint8_t UnitByte(double v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255);
 }
 
-void SetMaterial(const ModelMaterial& m) {
+void SetMaterial(const ModelMaterial& m, float alpha) {
   const float diffuse[4] = {m.diffuse.r / 255.0f, m.diffuse.g / 255.0f, m.diffuse.b / 255.0f,
-                            m.diffuse.a / 255.0f};
+                            m.diffuse.a / 255.0f * alpha};
   const float specular[4] = {m.specular.r / 255.0f, m.specular.g / 255.0f, m.specular.b / 255.0f,
                              m.specular.a / 255.0f};
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
@@ -32,17 +32,17 @@ void SetMaterial(const ModelMaterial& m) {
   glColor4f(diffuse[0], diffuse[1], diffuse[2], diffuse[3]);
 }
 
-void DrawNode(const ModelNode& node, bool useMaterials) {
+void DrawNode(const ModelNode& node, bool useMaterials, float alpha) {
   glPushMatrix();
   glMultMatrixd(ToGlMatrix(node.transform).data());
   const ModelMaterial& m =
       (node.material != nullptr && useMaterials) ? *node.material : kDefaultMaterial;
   if (node.visible) {
-    SetMaterial(m);
+    SetMaterial(m, alpha);
     DrawSphere(2 * node.divisions, 1.0, node.divisions);
   }
   for (const ModelNode* child = node.firstChild; child != nullptr; child = child->nextSibling) {
-    DrawNode(*child, useMaterials);
+    DrawNode(*child, useMaterials, alpha);
   }
   glPopMatrix();
 }
@@ -312,10 +312,20 @@ void CCharacterModel::DrawModel(int light) const {
   {
     ScopedRenderMode mode(Character);
     glEnable(GL_NORMALIZE);
-    if (const ModelNode* root = Root()) DrawNode(*root, use_materials);
+    if (const ModelNode* root = Root()) DrawNode(*root, use_materials, 1.0f);
     glDisable(GL_NORMALIZE);
   }
   if (g_settings.detail_level > 2) DrawShadow(light);
+}
+
+void CCharacterModel::DrawTranslucent(float alpha) const {
+  ScopedRenderMode mode(Character);
+  glEnable(GL_NORMALIZE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(false);
+  if (const ModelNode* root = Root()) DrawNode(*root, use_materials, alpha);
+  glDepthMask(true);
+  glDisable(GL_NORMALIZE);
 }
 
 void CCharacterModel::DrawShadow(int light) const {

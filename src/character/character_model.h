@@ -69,6 +69,9 @@ class CCharacterModel {
   // (`light`: 0 sunny, 1 cloudy, 2 evening, 3 night).
   void DrawModel(int light) const;
   void DrawShadow(int light) const;
+  // The spheres see-through, their opacity times `alpha` (0..1), without a shadow and
+  // without depth writes: what lies behind still shows, and nothing drawn later is hidden.
+  void DrawTranslucent(float alpha) const;
 
   ModelNode* Node(int id) const;
   const ModelNode* Root() const { return Node(0); }

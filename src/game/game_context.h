@@ -24,9 +24,10 @@ struct CGameContext {
   const CRaceDef* race = nullptr;
   const CourseEntry* course = nullptr;
   int location = 0;
-  int light = 0;  // 0 sunny, 1 cloudy, 2 evening, 3 night
-  int snow = 0;   // 0 none .. 3 a lot
-  int wind = 0;   // 0 none .. 3 blustery
+  int light = 0;      // 0 sunny, 1 cloudy, 2 evening, 3 night
+  int snow = 0;       // 0 none .. 3 a lot
+  int wind = 0;       // 0 none .. 3 blustery
+  bool ghost = true;  // a practice race: the player's ghost of the course rides along if any
   int theme = 0;
   int score = 0;
   int herring = 0;

@@ -9,6 +9,7 @@ void StartPractice(const CourseEntry& course, const PracticeConditions& conditio
   g_context.race = nullptr;
   g_context.course = &course;
   g_context.course_settings.mirrored = conditions.mirrored;
+  g_context.ghost = conditions.ghost;
   g_context.light = std::clamp(conditions.light, 0, 3);
   g_context.snow = std::clamp(conditions.snow, 0, 3);
   g_context.wind = std::clamp(conditions.wind, 0, 3);

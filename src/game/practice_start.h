@@ -9,6 +9,7 @@ struct PracticeConditions {
   int snow = 0;   // 0 none .. 3 a lot
   int wind = 0;   // 0 none .. 3 blustery
   bool mirrored = false;
+  bool ghost = true;  // the player's ghost of the course rides along when there is one
 };
 
 // A practice race (game type 0) on `course` under `conditions`, raced to the course's own

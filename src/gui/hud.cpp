@@ -1,5 +1,7 @@
 #include "gui/hud.h"
 
+#include <cmath>
+
 #include "data/settings.h"
 #include "gui/hud_text.h"
 #include "race/racer_body.h"
@@ -102,6 +104,19 @@ void DrawTimeDisplay(double seconds, const Color4& colour) {
   }
 }
 
+std::string FormatGhostSplit(double difference) {
+  const long long hundredths = std::llround(std::fabs(difference) * 100);
+  const char sign = difference < 0 && hundredths > 0 ? '-' : '+';
+  return sign + IntToText(static_cast<int>(hundredths / 100)) + "." +
+         IntToPaddedText(static_cast<int>(hundredths % 100), 2);
+}
+
+// In the decorative font in both modes: the digit glyphs have no sign and no point.
+void DrawGhostSplit(double difference) {
+  const std::string text = FormatGhostSplit(difference);
+  DrawHudFontText(text, 53, 46, kHudSmallText, text[0] == '-' ? kHudGain : kHudLoss);
+}
+
 void DrawHerringDisplay(int herring, const Color4& colour) {
   const int w = g_screen.width;
   if (const CTexture* icon = HudTexture(7)) DrawTexture(icon, w - 59, 12, 1);
@@ -150,6 +165,7 @@ void DrawHud(const HudView& view, HudState& state, float frameTime) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   HudReading reading = ReadHud(view, HudFontMode());
   DrawTimeDisplay(reading.time, reading.timeColour);
+  if (view.ghostSplitShown) DrawGhostSplit(view.ghostSplit);
   DrawHerringDisplay(reading.herring, reading.herringColour);
   DrawSpeedDigits(kmh);
   DrawFrameRate(state, frameTime);

@@ -35,6 +35,9 @@ struct HudView {
   int windLevel = 0;                               // 0..3; the dial shows only for >= 1
   double windSpeed = 0;                            // 0..100
   double windDirection = 0;                        // degrees
+  // The time against the ghost at the last checkpoint (negative: ahead), while shown.
+  bool ghostSplitShown = false;
+  double ghostSplit = 0;
 };
 
 // The frame-rate counters. One per game, owned by the race screens and kept across their
@@ -60,6 +63,8 @@ class HudState {
 // In font mode, bakes the decorative font's two HUD sizes ahead of the race, so that the
 // first frames do not stall on them. Race loading calls it.
 void PrebakeHudFonts();
+// Bakes the size of the time against the ghost, for a race with one.
+void PrebakeGhostSplitFont();
 
 // Draws the whole HUD (nothing unless hud_visible). Leaves the 2D projection current: the
 // race screens restore the 3D projection after it.
@@ -74,6 +79,8 @@ void DrawSpeedDigits(double kmh);
 void DrawFrameRate(HudState& state, float frameTime);
 void DrawCourseProgress(double positionZ, double playLength);
 void DrawWindIndicator(double direction, double speed, const Vec3& velocity);
+// Under the race time: the time against the ghost, green-ish when ahead, red-ish behind.
+void DrawGhostSplit(double difference);
 // The speed sector as a fan around the gauge centre, in the gauge's raw coordinates
 // (DrawSpeedGauge's translation and bound texture).
 void DrawGaugeSector(double fraction);
@@ -94,6 +101,9 @@ struct RaceClock {
   std::string main, hundredths;
 };
 RaceClock FormatRaceTime(double seconds);
+// The time against the ghost in hundredths with its sign: "-1.23" ahead, "+0.45" behind
+// ("+0.00" when level to the hundredth).
+std::string FormatGhostSplit(double difference);
 
 // Share of the speed dial lit at this speed: half for 0..60 km/h, a quarter each for
 // 60..100 and 100..160, full above.

@@ -28,6 +28,11 @@ void DrawHudFontText(const std::string& text, float x, float y, unsigned size,
   DrawString(x, y, text, font, size);
 }
 
+void PrebakeGhostSplitFont() {
+  int font = FindFont("pc20");
+  if (font >= 0) PrebakeFontPage(font, kHudSmallText);
+}
+
 void PrebakeHudFonts() {
   if (!HudFontMode()) return;
   int font = FindFont("pc20");

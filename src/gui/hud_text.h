@@ -17,6 +17,8 @@ inline constexpr Color4 kHudGold{255, 215, 0, 255};
 inline constexpr Color4 kHudSilver{192, 192, 192, 255};
 inline constexpr Color4 kHudBronze{205, 127, 50, 255};
 inline constexpr Color4 kHudGreen{0, 128, 0, 255};
+inline constexpr Color4 kHudGain{110, 235, 120, 255};  // ahead of the ghost
+inline constexpr Color4 kHudLoss{255, 95, 80, 255};    // behind the ghost
 
 // Pixel sizes of the decorative font: the hundredths, and every other HUD text.
 inline constexpr unsigned kHudSmallText = 30, kHudText = 42;

@@ -90,11 +90,42 @@ bool LoadGhost(const std::string& path, const std::string& courseFolder, Replay&
   return ghost.header.finished && ReplayMismatch(ghost.header, courseFolder).empty();
 }
 
-bool KeepGhostIfFaster(const std::string& path, const std::string& courseFolder,
-                       const Replay& run) {
+bool KeepGhostIfFaster(const std::string& path, const Replay& run) {
   if (!run.header.finished) return false;
   Replay old;
-  if (LoadGhost(path, courseFolder, old) && old.header.time <= run.header.time) return false;
+  std::string error;
+  const bool usable = FileExists(path) && LoadReplay(path, old, error) && old.header.finished &&
+                      old.header.version == ReplayGameVersion() &&
+                      old.header.fingerprint == run.header.fingerprint;
+  if (usable && old.header.time <= run.header.time) return false;
   const std::string folder = path.substr(0, path.rfind('/'));
   return MakeDirectories(folder) && SaveReplay(path, run);
+}
+
+void GhostSplits::Start(double playLength) {
+  playLength_ = playLength;
+  passed_ = 0;
+  started_ = false;
+}
+
+bool GhostSplits::Advance(const Replay& ghost, double depth, double time, GhostSplit& split) {
+  bool found = false;
+  if (!started_ || playLength_ <= 0) {
+    started_ = playLength_ > 0;
+  } else {
+    while (passed_ < kGhostCheckpoints) {
+      const double at = playLength_ * (passed_ + 1) / kGhostCheckpoints;
+      if (depth < at) break;
+      ++passed_;
+      const double f =
+          depth > lastDepth_ ? std::clamp((at - lastDepth_) / (depth - lastDepth_), 0.0, 1.0) : 1.0;
+      const double ghostTime = GhostTimeAtDepth(ghost, at);
+      if (ghostTime < 0) continue;
+      split = {passed_, lastTime_ + (time - lastTime_) * f - ghostTime};
+      found = true;
+    }
+  }
+  lastDepth_ = depth;
+  lastTime_ = time;
+  return found;
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kGravity = -(20 * 9.81);  // -196.20000000000002
 constexpr double kFinishGravity = -500;
-constexpr double kRootHeight = 0.36;
 constexpr double kStartSpeed = 3;
 
 double TiltAngle(const RacerBody& b, double speed) {
@@ -161,7 +160,7 @@ void ConfineToCourse(RaceSession& race, double speed) {
     }
   }
   race.model.ClearNodeMatrix(0);
-  race.model.NodeShift(0, {b.position.x, b.position.y + kRootHeight, b.position.z});
+  race.model.NodeShift(0, {b.position.x, b.position.y + kModelRootHeight, b.position.z});
 }
 
 void AlignOrientation(CCharacterModel& model, RacerBody& b, const Vec3& n, double dist, double dt) {

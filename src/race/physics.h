@@ -5,6 +5,9 @@
 #include "race/race_session.h"
 #include "race/racer_body.h"
 
+// The character model's root stands this far above the body's position, in metres.
+inline constexpr double kModelRootHeight = 0.36;
+
 // Places the body on the terrain at its x and z, sliding downhill at the start speed. The
 // path travelled so far is kept: a reset goes on with the same race.
 void PlaceAtStart(RacerBody& body);

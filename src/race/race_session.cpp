@@ -13,6 +13,11 @@
 #include "world/environment.h"
 
 bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir) {
+  return LoadCharacterShape(race.model, characterDir, race.characterFolder);
+}
+
+bool LoadCharacterShape(CCharacterModel& model, const std::string& characterDir,
+                        std::string& folder) {
   std::string dir = characterDir;
   if (dir.empty()) {
     CSPList list;
@@ -22,11 +27,11 @@ bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir) {
     }
     dir = SPGetString(list.Line(0), "dir", "");
   }
-  if (!race.model.LoadShape(JoinPath(g_settings.char_dir, dir), "shape.lst")) {
+  if (!model.LoadShape(JoinPath(g_settings.char_dir, dir), "shape.lst")) {
     LogMessage("cannot load the character " + dir);
     return false;
   }
-  race.characterFolder = JoinPath(g_settings.char_dir, dir);
+  folder = JoinPath(g_settings.char_dir, dir);
   return true;
 }
 

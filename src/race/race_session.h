@@ -40,6 +40,9 @@ struct RaceSession {
 // Loads the character in folder `characterDir` of the characters folder, or the first of
 // "characters.lst" when it is empty. False, with the reason logged, when it cannot.
 bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir);
+// The same into any model; `folder` becomes the character's folder.
+bool LoadCharacterShape(CCharacterModel& model, const std::string& characterDir,
+                        std::string& folder);
 
 // A new race on the loaded course: the body at the course's start sliding downhill, the
 // camera, controls and collision cache fresh, the clock at 0, no finish and no race-over

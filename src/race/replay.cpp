@@ -271,7 +271,7 @@ bool LoadReplay(const std::string& path, Replay& replay, std::string& error) {
 }
 
 bool SaveReplay(const std::string& path, const Replay& replay) {
-  return WriteFileAtomic(path, FormatReplay(replay), "cannot write the replay");
+  return WriteFileAtomic(path, FormatReplay(replay), "cannot write the replay ");
 }
 
 std::string CourseFingerprint(const std::string& folder) {
@@ -328,7 +328,10 @@ void EndReplayStep(Replay& replay, const RaceSession& race) {
   e.position = race.body.position;
   e.orientation = race.body.orientation;
   replay.header.time = race.time;
-  replay.header.finished = race.finished;
+  // A course without a run-out ends the race on the finish line without `finished`.
+  const bool onLine =
+      g_course.entry != nullptr && -race.body.position.z >= g_course.entry->play_length;
+  replay.header.finished = race.finished || onLine;
 }
 
 void AddReplayEvent(Replay& replay, ReplayEventKind kind, float dt, Vec3 point) {

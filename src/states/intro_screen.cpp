@@ -15,6 +15,7 @@
 void CIntro::OnEnter() {
   ResetOnceMessages();
   StartRace(scene_.session);
+  StartRaceGhost(scene_.ghost);
   UpdateView(scene_.session.body, scene_.session.camera, 1e-13f);
   scene_.effects.Start(scene_.session, g_context.snow, g_context.wind);
   g_context.score = 0;

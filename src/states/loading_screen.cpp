@@ -50,6 +50,7 @@ bool CLoading::LoadRace() {
   g_context.location = course->environment;
   LoadEnvironment(g_context.location, g_context.light);
   if (!LoadRaceCharacter(scene_.session, g_context.character)) return false;
+  LoadRaceGhost(scene_.ghost, scene_.replay.playing);
   PrebakeHudFonts();
   return true;
 }

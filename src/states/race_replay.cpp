@@ -75,7 +75,7 @@ void BeginRaceRecording(RaceScene& scene) {
   }
   h.objects = CourseObjectsHash();
   h.character = g_context.character;
-  h.player = g_context.player >= 0 ? CurrentPlayerName() : "";
+  h.player = RacePlayerName();
   h.mirrored = g_context.course_settings.mirrored;
   h.light = g_context.light;
   h.snow = g_context.snow;
@@ -124,6 +124,10 @@ void RecordRaceClock(RaceScene& scene, float dt) {
   if (!scene.replay.playing) AddReplayEvent(scene.replay.recording, ReplayEventKind::Clock, dt);
 }
 
+std::string RacePlayerName() {
+  return g_context.player >= 0 ? CurrentPlayerName() : "";
+}
+
 std::string ReplayFolder() {
   return JoinPath(g_settings.user_dir, "replays");
 }
@@ -139,7 +143,6 @@ void KeepRaceReplay(RaceScene& scene) {
   // A finished practice run becomes the player's ghost of the course when it is faster.
   const ReplayHeader& h = r.recording.header;
   if (g_context.game_type == 0 && !g_context.race_aborted && h.finished) {
-    KeepGhostIfFaster(GhostPath(g_settings.user_dir, h.player, h.course, h.mirrored),
-                      g_course.folder, r.recording);
+    KeepGhostIfFaster(GhostPath(g_settings.user_dir, h.player, h.course, h.mirrored), r.recording);
   }
 }

@@ -43,5 +43,8 @@ void RecordRaceClock(RaceScene& scene, float dt);
 // a finished practice run faster than the player's ghost of the course replaces it.
 // Nothing is written for a replay being played back or a race without a racing frame.
 void KeepRaceReplay(RaceScene& scene);
+// Who races: the current player's name, "" before one is chosen (a race from the command
+// line). Replays and ghosts are kept under it.
+std::string RacePlayerName();
 // The folder of the replays in the user folder.
 std::string ReplayFolder();

@@ -27,6 +27,27 @@ void RaceLogFile::Write(const std::string& line) {
   std::fflush(file_);
 }
 
+namespace {
+
+// The effects' layers with the ghost over the rider: it is see-through and writes no
+// depth, so it comes after everything solid and before the falling snow.
+class GhostLayers final : public RaceFrameLayers {
+ public:
+  GhostLayers(RaceFrameLayers& effects, RaceGhost& ghost) : effects_(effects), ghost_(ghost) {}
+  void OverTerrain(const RaceSession& race) override { effects_.OverTerrain(race); }
+  void OverObjects(const RaceSession& race) override { effects_.OverObjects(race); }
+  void OverCharacter(const RaceSession& race) override {
+    DrawRaceGhost(ghost_, race.time);
+    effects_.OverCharacter(race);
+  }
+
+ private:
+  RaceFrameLayers& effects_;
+  RaceGhost& ghost_;
+};
+
+}  // namespace
+
 HudView MakeHudView(const RaceScene& scene) {
   HudView view;
   view.body = &scene.session.body;
@@ -38,12 +59,16 @@ HudView MakeHudView(const RaceScene& scene) {
   view.windLevel = g_context.wind;
   view.windSpeed = scene.effects.Wind().Speed();
   view.windDirection = scene.effects.Wind().Direction();
+  view.ghostSplitShown = scene.ghost.riding && scene.ghost.shownFor > 0;
+  view.ghostSplit = scene.ghost.shown.difference;
   return view;
 }
 
 void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime) {
   ApplyScreenProjection();  // whatever 2D drawing came after the last race frame
-  DrawRaceFrame(scene.session, switches, &scene.effects);
+  GhostLayers layers(scene.effects, scene.ghost);
+  DrawRaceFrame(scene.session, switches, &layers);
+  AgeGhostSplit(scene.ghost, frameTime);
   DrawHud(MakeHudView(scene), scene.hud, frameTime);
   ApplyScreenProjection();
 }

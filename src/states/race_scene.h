@@ -10,6 +10,7 @@
 #include "effects/race_effects.h"
 #include "gui/hud.h"
 #include "race/race_session.h"
+#include "states/race_ghost.h"
 #include "states/race_replay.h"
 
 // The longest step a racing frame takes: a stall (a slow disk, a window the system held
@@ -39,6 +40,7 @@ struct RaceScene {
   long racingFrames = 0;  // racing frames of this race: the race log's frame numbers
   float runOut = 0;       // seconds since the finish line
   RaceReplay replay;      // the race recorded, or the replay played
+  RaceGhost ghost;        // the player's best run of a practice race, when it rides along
 };
 
 // The frame of every race screen: the course, the objects and the character as the

@@ -138,6 +138,7 @@ void CRacing::OnFrame(float timeStep) {
   scene_.effects.Update(s, dt, EffectsPhase::Racing);
   DrawRaceScene(scene_, switches_, timeStep);
   AdvanceRaceClock(s, dt);
+  FollowRaceGhost(scene_.ghost, s);
   EndReplayFrame(scene_);
   LogFrame();
   ++scene_.racingFrames;

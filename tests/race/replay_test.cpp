@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/files.h"
 #include "race/ghost.h"
@@ -199,7 +200,7 @@ TEST(Ghost, OnlyAFasterFinishedRunReplacesIt) {
       {"a faster run", 29.5f, true, true, 29.5f},
   };
   for (const auto& s : steps) {
-    EXPECT_EQ(KeepGhostIfFaster(path, course, run(s.time, s.finished)), s.replaces) << s.what;
+    EXPECT_EQ(KeepGhostIfFaster(path, run(s.time, s.finished)), s.replaces) << s.what;
     Replay ghost;
     ASSERT_TRUE(LoadGhost(path, course, ghost)) << s.what;
     EXPECT_EQ(ghost.header.time, s.ghostAfter) << s.what;
@@ -208,13 +209,65 @@ TEST(Ghost, OnlyAFasterFinishedRunReplacesIt) {
   dir.Write("course/items.lst", "*[name]herring[x]1[z]2\n");
   Replay ghost;
   EXPECT_FALSE(LoadGhost(path, course, ghost));
-  EXPECT_TRUE(KeepGhostIfFaster(path, course, [&] {
+  EXPECT_TRUE(KeepGhostIfFaster(path, [&] {
     Replay r = run(40, true);
     r.header.fingerprint = CourseFingerprint(course);
     return r;
   }()));
   EXPECT_TRUE(LoadGhost(path, course, ghost));
   EXPECT_EQ(ghost.header.time, 40.0f);
+  // A ghost of another game version is no rival: a slower run replaces it.
+  Replay old = run(10, true);
+  old.header.fingerprint = CourseFingerprint(course);
+  old.header.version = "0.0.1";
+  ASSERT_TRUE(SaveReplay(path, old));
+  EXPECT_TRUE(KeepGhostIfFaster(path, run(40, true)));
+}
+
+// The racer goes straight down at `speed` m/s from the top, in frames of 0.02 s, against
+// the ghost of StraightRun: 10 m/s down to 20 m, reached at 2 s.
+std::vector<GhostSplit> SplitsAgainstStraightRun(double playLength, double speed, double frame,
+                                                 int& passed) {
+  const Replay ghost = StraightRun(2.0f);
+  GhostSplits splits;
+  splits.Start(playLength);
+  std::vector<GhostSplit> shown;
+  float time = 0;
+  for (int k = 0; k <= 1000; ++k) {
+    GhostSplit split;
+    if (splits.Advance(ghost, speed * time, time, split)) shown.push_back(split);
+    time += static_cast<float>(frame);
+  }
+  passed = splits.Passed();
+  return shown;
+}
+
+TEST(Ghost, CheckpointsCompareTheRacerWithTheGhost) {
+  const struct {
+    const char* what;
+    double playLength, speed, frame;
+    std::vector<GhostSplit> expected;  // the ghost reached only the first two checkpoints
+  } cases[] = {
+      {"ahead", 40, 12, 0.02, {{1, 10.0 / 12 - 1}, {2, 20.0 / 12 - 2}}},
+      {"behind", 40, 7, 0.02, {{1, 10.0 / 7 - 1}, {2, 20.0 / 7 - 2}}},
+      {"level", 40, 10, 0.02, {{1, 0}, {2, 0}}},
+      {"two checkpoints in one frame: the later one", 40, 7, 3.0, {{2, 20.0 / 7 - 2}}},
+      {"the ghost never got a quarter down", 100, 12, 0.02, {}},
+  };
+  for (const auto& c : cases) {
+    int passed = 0;
+    const std::vector<GhostSplit> shown =
+        SplitsAgainstStraightRun(c.playLength, c.speed, c.frame, passed);
+    EXPECT_EQ(passed, kGhostCheckpoints) << c.what << ": the racer passed every checkpoint";
+    ASSERT_EQ(shown.size(), c.expected.size()) << c.what;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].checkpoint, c.expected[i].checkpoint) << c.what;
+      EXPECT_NEAR(shown[i].difference, c.expected[i].difference, 1e-4) << c.what;
+    }
+  }
+  int passed = 0;
+  EXPECT_TRUE(SplitsAgainstStraightRun(0, 12, 0.02, passed).empty()) << "a course of no length";
+  EXPECT_EQ(passed, 0);
 }
 
 }  // namespace

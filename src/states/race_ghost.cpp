@@ -1,0 +1,88 @@
+#include "states/race_ghost.h"
+
+#include "character/keyframe.h"
+#include "data/files.h"
+#include "data/settings.h"
+#include "game/characters.h"
+#include "game/game_context.h"
+#include "gui/hud.h"
+#include "race/physics.h"
+#include "race/race_session.h"
+#include "states/race_replay.h"
+#include "world/course.h"
+
+namespace {
+
+// The limbs of a rider sliding straight at a fair speed, nothing pushed or braked.
+constexpr double kPoseSpeed = 20;
+
+std::string CourseFolderOf(const CourseEntry& e) {
+  return JoinPath(JoinPath(g_settings.courses_dir, e.group), e.dir);
+}
+
+// The character the run was raced with; the racer's own when that one is gone.
+bool LoadGhostCharacter(RaceGhost& ghost) {
+  const std::string& raced = ghost.run.header.character;
+  const bool known = raced.empty() || FindCharacter(raced) != nullptr;
+  std::string folder;
+  if (!LoadCharacterShape(ghost.model, known ? raced : g_context.character, folder)) return false;
+  RacingPose(ghost.model, false, {}, 0, kPoseSpeed, 0, 0);
+  return true;
+}
+
+}  // namespace
+
+std::string PlayerGhostPath(const CourseEntry& course, bool mirrored) {
+  return GhostPath(g_settings.user_dir, RacePlayerName(), course.group + "/" + course.dir,
+                   mirrored);
+}
+
+bool PlayerGhostUsable(const CourseEntry& course, bool mirrored) {
+  Replay ghost;
+  return LoadGhost(PlayerGhostPath(course, mirrored), CourseFolderOf(course), ghost);
+}
+
+void LoadRaceGhost(RaceGhost& ghost, bool playingReplay) {
+  ghost.riding = false;
+  ghost.run = Replay{};
+  const CourseEntry* course = g_course.entry;
+  if (playingReplay || g_context.game_type != 0 || !g_context.ghost || course == nullptr) return;
+  const bool mirrored = g_context.course_settings.mirrored;
+  if (!LoadGhost(PlayerGhostPath(*course, mirrored), g_course.folder, ghost.run)) return;
+  ghost.riding = LoadGhostCharacter(ghost);
+  if (ghost.riding) PrebakeGhostSplitFont();
+}
+
+void StartRaceGhost(RaceGhost& ghost) {
+  ghost.splits.Start(g_course.entry != nullptr ? g_course.entry->play_length : 0);
+  ghost.shownFor = 0;
+}
+
+void FollowRaceGhost(RaceGhost& ghost, const RaceSession& race) {
+  if (!ghost.riding) return;
+  GhostSplit split;
+  if (ghost.splits.Advance(ghost.run, -race.body.position.z, race.time, split)) {
+    ghost.shown = split;
+    ghost.shownFor = kGhostSplitShownFor;
+  }
+}
+
+void AgeGhostSplit(RaceGhost& ghost, float frameTime) {
+  ghost.shownFor = ghost.shownFor > frameTime ? ghost.shownFor - frameTime : 0;
+}
+
+void DrawRaceGhost(RaceGhost& ghost, double time) {
+  GhostPose pose;
+  if (!ghost.riding || !GhostPoseAt(ghost.run, time, pose)) return;
+  CCharacterModel& m = ghost.model;
+  const Vec3& p = pose.position;
+  const Mat4 turn = Quat::ToMatrix(pose.orientation);
+  Mat4 back;  // a rotation: the transpose
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) back.m[i][j] = turn.m[j][i];
+  }
+  m.ClearNodeMatrix(0);
+  m.NodeShift(0, {p.x, p.y + kModelRootHeight, p.z});
+  m.NodeApplyMatrix(0, turn, back);
+  m.DrawTranslucent(kGhostAlpha);
+}
