@@ -24,6 +24,9 @@ struct Backend {
   GLuint sampler = 0;                      // repeats at the edges
   GLuint clampSampler = 0;                 // clamps to the edge texels
   UploadSet sets[2];
+  // The triangles of quad k are corners (4k, 4k + 1, 4k + 2) and (4k, 4k + 2, 4k + 3); one
+  // list for as many quads as the vertex area holds, shared by both upload sets.
+  GLuint quadIndices = 0;
   int next = 0;  // the set the next frame fills
   bool robust = false;
   long programsBuilt = 0;  // since the program started, over every context
@@ -93,6 +96,7 @@ void SetupUploadSet(UploadSet& set, std::size_t vertexBufferBytes,
   glBindBuffer(GL_ARRAY_BUFFER, set.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes), nullptr,
                GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.quadIndices);
   const GLsizei stride = 48;
   const struct {
     GLuint location;
@@ -104,6 +108,22 @@ void SetupUploadSet(UploadSet& set, std::size_t vertexBufferBytes,
     glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(a.offset));
   }
+}
+
+void SetupQuadIndices(std::size_t vertexBufferBytes) {
+  const std::size_t quads = vertexBufferBytes / 48 / 4;
+  std::vector<std::uint32_t> indices(quads * 6);
+  for (std::size_t k = 0; k < quads; ++k) {
+    const auto c = static_cast<std::uint32_t>(4 * k);
+    const std::uint32_t quad[6] = {c, c + 1, c + 2, c, c + 2, c + 3};
+    std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(6 * k));
+  }
+  glGenBuffers(1, &g.quadIndices);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
 }
 
 GLuint MakeSampler(GLint wrap) {
@@ -228,6 +248,7 @@ void Upload(const FrameData& frame, const UploadSet& set) {
 bool Init(std::size_t vertexBufferBytes, std::size_t constantBufferBytes) {
   Shutdown();
   if (Program(0) == 0) return false;  // the others are built on first use
+  SetupQuadIndices(vertexBufferBytes);
   for (UploadSet& set : g.sets) SetupUploadSet(set, vertexBufferBytes, constantBufferBytes);
   SetupSamplers();
   glActiveTexture(GL_TEXTURE0);
@@ -251,6 +272,7 @@ void Shutdown() {
     if (set.vbo != 0) glDeleteBuffers(1, &set.vbo);
     if (set.vao != 0) glDeleteVertexArrays(1, &set.vao);
   }
+  if (g.quadIndices != 0) glDeleteBuffers(1, &g.quadIndices);
   for (GLuint program : g.programs) {
     if (program != 0) glDeleteProgram(program);
   }
@@ -287,8 +309,13 @@ void Submit(const FrameData& frame) {
         break;
       case Command::Kind::Draw:
         ApplyDrawState(c, state);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
-                     static_cast<GLsizei>(c.vertexCount));
+        if (c.quads) {
+          glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(c.vertexCount / 4 * 6),
+                                   GL_UNSIGNED_INT, nullptr, static_cast<GLint>(c.firstVertex));
+        } else {
+          glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.firstVertex),
+                       static_cast<GLsizei>(c.vertexCount));
+        }
         break;
     }
   }

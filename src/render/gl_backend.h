@@ -17,6 +17,9 @@ struct Command {
   std::uint8_t program = 0;   // Draw: shader variant, bits of kAlphaTestVariant and kin
   std::uint32_t texture = 0;  // Draw: GL texture name
   bool clampToEdge = false;   // Draw: sampled clamped to the texture's edges, not wrapped
+  // Draw: the vertices are quad corners, four a quad, each quad drawn as the triangles
+  // (P0, P1, P2) and (P0, P2, P3) through a shared index list.
+  bool quads = false;
   // Draw: the scissor box (x, y from the bottom-left, width, height) within the viewport;
   // a negative width for none.
   std::int32_t clip[4] = {0, 0, -1, -1};

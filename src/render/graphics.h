@@ -105,10 +105,12 @@ inline constexpr int kTextureTableSize = 4096;
 
 // What the frame records for one accepted draw; handed to the draw observer.
 struct DrawRecord {
-  std::span<const Vertex> vertices;
+  std::span<const Vertex> vertices;  // the triangle list drawn, three vertices a triangle
   const FrameCB& constants;
   int pipeline;    // 0..5
   GLuint texture;  // the texture table entry actually used (0 = white)
+  // Vertices that go to the GPU: those of the list, or four a quad for DrawQuads.
+  std::size_t sentVertices;
 };
 using DrawObserver = std::function<void(const DrawRecord&)>;
 // Tests and tools watch what DrawTriangles records; pass nullptr to stop.
@@ -223,6 +225,11 @@ std::array<int, 2> TextureSize(GLuint id);
 // Shapes.
 void DrawSphere(int slices, double radius, int stacks);
 void DrawTriangles(std::span<const Vertex> triangles);
+// Quads of four corners P0..P3 each, drawn as the triangles (P0, P1, P2) and (P0, P2, P3):
+// the pixels of DrawTriangles with that list, while each corner goes to the GPU (and
+// through its vertex stage) once instead of six vertices a quad. Corners past the last
+// whole quad are ignored.
+void DrawQuads(std::span<const Vertex> corners);
 
 // Primitive conversion of `n` vertices by mode; appends the triangle list to `out`.
 void ConvertPrimitive(GLenum mode, std::span<const Vertex> in, std::vector<Vertex>& out);

@@ -110,7 +110,9 @@ void SetClip(Command& c) {
 }
 
 // Records one draw, extending the previous one when nothing but the vertices differs.
-void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, GLuint texture) {
+// `quads`: the vertices are quad corners, four a quad, drawn through the quad indices.
+void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, GLuint texture,
+            bool quads) {
   std::size_t first = f.vertexCount;
   std::memcpy(f.vertices.get() + first, vertices.data(), vertices.size_bytes());
   f.vertexCount += vertices.size();
@@ -128,12 +130,13 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   c.depthRange[0] = g_graphics.depthRange[0];
   c.depthRange[1] = g_graphics.depthRange[1];
   c.clampToEdge = !f.textures[texture].repeat;
+  c.quads = quads;
   SetClip(c);
   Command* last = f.commands.empty() ? nullptr : &f.commands.back();
   if (sameBlock && last != nullptr && last->kind == Command::Kind::Draw &&
       last->pipeline == pipeline && last->texture == name && last->block == block &&
       last->blend == c.blend && last->program == c.program && last->clampToEdge == c.clampToEdge &&
-      std::memcmp(last->clip, c.clip, sizeof c.clip) == 0 &&
+      last->quads == c.quads && std::memcmp(last->clip, c.clip, sizeof c.clip) == 0 &&
       std::memcmp(last->depthRange, c.depthRange, sizeof c.depthRange) == 0) {
     last->vertexCount += static_cast<std::uint32_t>(vertices.size());
     return;
@@ -167,11 +170,22 @@ void SetDrawObserver(DrawObserver observer) {
   f.observer = std::move(observer);
 }
 
-void DrawTriangles(std::span<const Vertex> triangles) {
-  if (!g_graphics.inFrame || triangles.empty() || !f.ready) return;
-  std::size_t bytes = triangles.size_bytes();
-  if (f.vertexOffset + bytes > kVertexAreaBytes) return Drop();
-  f.vertexOffset += (bytes + 255) / 256 * 256;
+namespace {
+
+// The triangle list of quads, for the draw observer; reused from draw to draw.
+std::span<const Vertex> QuadTriangles(std::span<const Vertex> corners) {
+  static std::vector<Vertex> triangles;
+  triangles.clear();
+  ConvertPrimitive(GL_QUADS, corners, triangles);
+  return triangles;
+}
+
+// One draw of `vertices` (a triangle list, or quad corners when `quads`), which the
+// frame's areas account as a triangle list of `triangleBytes`.
+void Draw(std::span<const Vertex> vertices, std::size_t triangleBytes, bool quads) {
+  if (!g_graphics.inFrame || vertices.empty() || !f.ready) return;
+  if (f.vertexOffset + triangleBytes > kVertexAreaBytes) return Drop();
+  f.vertexOffset += (triangleBytes + 255) / 256 * 256;
 
   FrameCB cb;
   BuildFrameCB(cb);
@@ -180,8 +194,22 @@ void DrawTriangles(std::span<const Vertex> triangles) {
 
   int pipeline = PipelineIndex();
   GLuint texture = TextureForDraw();
-  Record(triangles, cb, pipeline, texture);
-  if (f.observer) f.observer(DrawRecord{triangles, cb, pipeline, texture});
+  Record(vertices, cb, pipeline, texture, quads);
+  if (f.observer) {
+    f.observer(DrawRecord{quads ? QuadTriangles(vertices) : vertices, cb, pipeline, texture,
+                          vertices.size()});
+  }
+}
+
+}  // namespace
+
+void DrawTriangles(std::span<const Vertex> triangles) {
+  Draw(triangles, triangles.size_bytes(), false);
+}
+
+void DrawQuads(std::span<const Vertex> corners) {
+  const std::size_t quads = corners.size() / 4;
+  Draw(corners.first(quads * 4), quads * 6 * sizeof(Vertex), true);
 }
 
 bool InitGraphics() {

@@ -22,13 +22,11 @@ Vertex Transformed(const Matrix& m, const Vertex& v) {
 
 QuadBatch::QuadBatch(std::size_t reserveQuads) : reserve_(reserveQuads) {
   groups_.reserve(4);
-  triangles_.reserve(std::min(reserveQuads, kMaxQuadsPerDraw) * 6);
 }
 
 void QuadBatch::Reserve(std::size_t quads) {
   reserve_ = std::max(reserve_, quads);
   for (auto& g : groups_) g.corners.reserve(reserve_ * 4);
-  triangles_.reserve(std::min(reserve_, kMaxQuadsPerDraw) * 6);
 }
 
 std::vector<Vertex>& QuadBatch::Corners(GLuint texture) {
@@ -81,11 +79,7 @@ void QuadBatch::Flush() {
     glBindTexture(GL_TEXTURE_2D, g.texture);
     const std::span<const Vertex> all(g.corners);
     for (std::size_t first = 0; first < all.size(); first += kMaxQuadsPerDraw * 4) {
-      triangles_.clear();
-      ConvertPrimitive(GL_QUADS,
-                       all.subspan(first, std::min(kMaxQuadsPerDraw * 4, all.size() - first)),
-                       triangles_);
-      DrawTriangles(triangles_);
+      DrawQuads(all.subspan(first, std::min(kMaxQuadsPerDraw * 4, all.size() - first)));
     }
     g.corners.clear();
   }

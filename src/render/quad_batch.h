@@ -5,9 +5,10 @@
 //
 // A quad P0..P3 is drawn as the triangles (P0, P1, P2) and (P0, P2, P3), exactly as one
 // four-vertex fan or one GL_QUADS group, so the pixels are those of drawing each quad on
-// its own. Colour, texture coordinate and normal travel in the vertices; transforms of
-// single objects are applied on the CPU (AddTransformed) while the model-view stays the
-// camera's, so fog and lighting see the same eye space.
+// its own; the layer sends its four corners once (DrawQuads), not six vertices. Colour, texture
+// coordinate and normal travel in the vertices; transforms of single objects are applied on the CPU
+// (AddTransformed) while the model-view stays the camera's, so fog and lighting see the same eye
+// space.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +63,6 @@ class QuadBatch {
   // the groups behind them keep their storage for later textures.
   std::vector<Group> groups_;
   std::size_t active_ = 0;
-  std::vector<Vertex> triangles_;
   std::size_t reserve_;
 };
 

@@ -67,15 +67,17 @@ TEST_F(MenuSnowDraw, EveryFlakeGoesOutInOneDraw) {
   MenuSnow snow;
   snow.Init(kSize);
   int draws = 0;
-  std::size_t vertices = 0;
+  std::size_t vertices = 0, sent = 0;
   gfx::SetDrawObserver([&](const gfx::DrawRecord& d) {
     ++draws;
     vertices += d.vertices.size();
+    sent += d.sentVertices;
   });
   auto picture = Render([&] { snow.Draw(kSize, kSize); });
   gfx::SetDrawObserver(nullptr);
   EXPECT_EQ(draws, 1);
   EXPECT_EQ(vertices, snow.Count() * 6);
+  EXPECT_EQ(sent, snow.Count() * 4) << "each flake's four corners go to the GPU once";
   int lit = 0;
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) lit += picture.At(x, y).r > 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render/drawables.h"
@@ -151,6 +152,57 @@ TEST_F(QuadBatchTest, TransformedQuadsMatchTheModelViewTransform) {
   EXPECT_NEAR(seen[0].pos[0], 0, 1e-6);
   EXPECT_NEAR(seen[0].pos[2], -1, 1e-6);
   EXPECT_NEAR(seen[0].normal[2], -1, 1e-6);
+}
+
+TEST_F(QuadBatchTest, QuadsSendFourCornersAndDrawTheTrianglesOfTheirLists) {
+  // Runs of quads of one state merge into one GPU draw, and a triangle list between them
+  // shifts where the later quads' corners start: each must still find its own corners.
+  GLuint a = Checker(30, 220);
+  std::vector<Vertex> corners;
+  for (const auto& q : Scene(a, a)) corners.insert(corners.end(), q.corners, q.corners + 4);
+  const std::span<const Vertex> all(corners);
+  const std::vector<Vertex> between = {{{2, 60, 0}, {0, 0, 1}, {0, 0}, {0, 1, 1, 1}},
+                                       {{40, 62, 0}, {0, 0, 1}, {1, 0}, {0, 1, 1, 1}},
+                                       {{20, 30, 0}, {0, 0, 1}, {1, 1}, {0, 1, 1, 1}}};
+  struct Part {
+    std::size_t first, count;  // corners of `all`; a count past whole quads drops the rest
+  };
+  const Part parts[] = {{0, 4}, {4, 40}, {44, 3}, {47, 113}};
+  std::vector<std::vector<Vertex>> lists[2];
+  std::size_t sent[2] = {0, 0};
+  std::vector<Readback> frames;
+  for (int asQuads = 0; asQuads < 2; ++asQuads) {
+    SetDrawObserver([&](const DrawRecord& d) {
+      lists[asQuads].emplace_back(d.vertices.begin(), d.vertices.end());
+      sent[asQuads] += d.sentVertices;
+    });
+    frames.push_back(Render([&] {
+      State();
+      glBindTexture(GL_TEXTURE_2D, a);
+      for (const Part& p : parts) {
+        const auto run = all.subspan(p.first, p.count);
+        if (asQuads) {
+          DrawQuads(run);
+        } else {
+          std::vector<Vertex> triangles;
+          ConvertPrimitive(GL_QUADS, run, triangles);
+          DrawTriangles(triangles);
+        }
+        DrawTriangles(between);
+      }
+    }));
+  }
+  ASSERT_EQ(frames[1].pixels, frames[0].pixels);
+  ASSERT_EQ(lists[1].size(), lists[0].size());
+  for (std::size_t i = 0; i < lists[0].size(); ++i) {
+    ASSERT_EQ(lists[1][i].size(), lists[0][i].size()) << "draw " << i;
+    EXPECT_EQ(
+        std::memcmp(lists[1][i].data(), lists[0][i].data(), lists[0][i].size() * sizeof(Vertex)), 0)
+        << "draw " << i << ": the observer sees the triangles drawn";
+  }
+  // 39 whole quads of 160 corners (the runs of 3 and 113 drop 3 and 1), 4 triangles between.
+  EXPECT_EQ(sent[0], 39u * 6 + 4 * 3);
+  EXPECT_EQ(sent[1], 39u * 4 + 4 * 3);
 }
 
 TEST_F(QuadBatchTest, OversizedBatchIsSplitAndTheBatchIsReusable) {
