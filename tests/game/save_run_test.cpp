@@ -1,0 +1,97 @@
+// The real game on a user folder it may read but not write: it starts, plays, and quits
+// as usual with exit status 0; the saving at the exit fails file by file, each failure
+// printed with the file and the reason, and the files already there stay as they were.
+//
+// The game runs as an unprivileged user in a forked child: the tests may run as root,
+// whom folder permissions do not stop.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/game_run.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs the game as the unprivileged user; the result's status is -2 if the child could not
+// become that user.
+GameRunResult RunAsNobody(const GameData& game, const std::string& script,
+                          const std::string& args) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    GameRunResult r;
+    r.status = -2;
+    if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0) {
+      r = game.Run(script, args);
+    }
+    const std::string report = std::to_string(r.status) + "\n" + r.output;
+    const ssize_t written = write(out[1], report.data(), report.size());
+    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  close(out[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  GameRunResult result;
+  const std::size_t eol = report.find('\n');
+  if (eol == std::string::npos) return result;
+  result.status = std::atoi(report.c_str());
+  result.output = report.substr(eol + 1);
+  return result;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+TEST(SaveRun, AUserFolderThatCannotBeWrittenFailsEachSaveAndQuitsCleanly) {
+  GameData game;
+  game.AddSprint("sprint");
+  const std::string players = "*[name]Ann[avatar]avatar01.png[unlocked] c1[active]1\n";
+  const std::string scores =
+      "*[group] default [course] sprint [plyr] Ann [pts] 120 [herr] 3 [time] 31.5\n";
+  game.dir.Write("user/players", players);
+  game.dir.Write("user/highscore", scores);
+  // The game may write its script beside the user folder, but not into it.
+  chmod(game.dir.Path().c_str(), 0777);
+  chmod(game.dir.File("user").c_str(), 0755);
+
+  const GameRunResult r =
+      RunAsNobody(game, StepScript({{4, "key Escape"}}),
+                  "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats");
+  if (r.status == -2) GTEST_SKIP() << "cannot run the game as an unprivileged user";
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 5) << "the game should quit on the frame after Escape\n" << r.output;
+  for (const char* file : {"highscore", "messages", "players"}) {
+    const std::string failure = game.dir.File("user/") + file + ": " + std::strerror(EACCES);
+    EXPECT_NE(r.output.find(failure), std::string::npos)
+        << "no message for " << file << " saying why\n"
+        << r.output;
+  }
+  EXPECT_EQ(game.dir.Read("user/players"), players);
+  EXPECT_EQ(game.dir.Read("user/highscore"), scores);
+  EXPECT_EQ(Entries(game.dir.File("user")),
+            (std::set<std::string>{"highscore", "options.txt", "players"}));
+}
+
+}  // namespace
