@@ -34,6 +34,11 @@ TTextField* WidgetList::CreateTextField(const std::string& text, int x, int y, i
   return Add(std::make_unique<TTextField>(x, y, width, height, text));
 }
 
+TCheckbox* WidgetList::CreateCheckbox(int x, int y, int width, const std::string& tag,
+                                      unsigned size) {
+  return Add(std::make_unique<TCheckbox>(x, y, width, tag, size));
+}
+
 TIconButton* WidgetList::CreateIconButton(int x, int y, int size, int texture, int maximum,
                                           int value) {
   upDownLocked_ = true;

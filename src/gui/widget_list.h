@@ -22,6 +22,8 @@ class WidgetList {
   TTextField* CreateTextField(const std::string& text, int x, int y, int width, int height);
   // Up and Down then change values instead of moving the focus.
   TIconButton* CreateIconButton(int x, int y, int size, int texture, int maximum, int value);
+  // Space and Return (and a click on the box) toggle it.
+  TCheckbox* CreateCheckbox(int x, int y, int width, const std::string& tag, unsigned size);
   TUpDown* CreateUpDown(int x, int y, int minimum, int maximum, int value, int distance, bool swap);
 
   // Deletes every widget: focused index 0, nothing remembered, no locks.

@@ -101,7 +101,8 @@ class TTextButton : public TWidget {
   struct Text text;
 };
 
-// A drawing aid: never part of a widget list.
+// A tag and a box to tick: the cup screen draws one as a picture of a won race, the
+// practice screen lists one among its widgets.
 class TCheckbox : public TWidget {
  public:
   TCheckbox(int x, int y, int width, const std::string& tag, unsigned size);

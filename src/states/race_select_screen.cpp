@@ -14,6 +14,7 @@
 #include "render/drawables.h"
 #include "render/font.h"
 #include "render/texture.h"
+#include "states/race_ghost.h"
 #include "states/screens.h"
 #include "world/course.h"
 
@@ -57,6 +58,7 @@ void CRaceSelect::OnEnter() {
   values_[3] = g_context.course_settings.mirrored ? 1 : 0;
   widgets_.Reset();
   courseChooser_ = nullptr;
+  ghostFor_.clear();
   Layout();
   widgets_.SetFocus(courseChooser_);
   conditions_.clear();
@@ -64,11 +66,14 @@ void CRaceSelect::OnEnter() {
 
 void CRaceSelect::Layout() {
   int focused = -2;  // none to restore on a first layout
+  bool ghostTicked = false, ghostShown = false;
   if (courseChooser_ != nullptr) {
     group_ = groupChooser_->Value();
     course_ = courseChooser_->Value();
     for (int i = 0; i < 4; ++i) values_[i] = icons_[i]->Value();
     focused = widgets_.FocusedIndex();
+    ghostTicked = ghost_->checked;
+    ghostShown = ghost_->active;
   }
   widgets_.Reset();
   const float s = g_screen.scale;
@@ -95,6 +100,14 @@ void CRaceSelect::Layout() {
     icons_[i] = widgets_.CreateIconButton(firstX + i * u, iconY, t, kTextures[i], kMaxima[i],
                                           i < 4 ? values_[i] : 0);
   }
+  // Between "Back" and "Race!", where it fits in the smallest windows too.
+  const unsigned tagSize = MenuFontSize(20);
+  const std::string tag = Text(kTextGhost);
+  const int tagWidth = LineWidth(tag, tagSize) + 8 + 32;
+  ghost_ = widgets_.CreateCheckbox((W - tagWidth) / 2, H * 85 / 100, tagWidth, tag, tagSize);
+  ghost_->checked = ghostTicked;
+  ghost_->SetActive(ghostShown);
+  ghost_->SetVisible(ghostShown);
   const unsigned big = MenuFontSize(28);
   const std::string go = Text(kTextRace);
   race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 50, H * 85 / 100, big);
@@ -152,10 +165,25 @@ void CRaceSelect::DrawCourse() const {
                   colors::White);
 }
 
+// A course or mirroring of its own: the box is offered, ticked, when the player has a ghost
+// there; it keeps the player's choice while they stay the same.
+void CRaceSelect::FollowGhost() {
+  const CourseEntry* course = ChosenCourse();
+  const bool mirrored = icons_[3]->Value() != 0;
+  const std::string key = course != nullptr ? PlayerGhostPath(*course, mirrored) : "";
+  if (key == ghostFor_) return;
+  ghostFor_ = key;
+  const bool usable = course != nullptr && PlayerGhostUsable(*course, mirrored);
+  ghost_->checked = usable;
+  ghost_->SetActive(usable);
+  ghost_->SetVisible(usable);
+}
+
 void CRaceSelect::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
   FollowGroup();
+  FollowGhost();
   groupName_->FollowFocus(groupChooser_->focus);
   courseName_->FollowFocus(courseChooser_->focus);
   race_->SetActive(ChosenCourse() != nullptr);
@@ -210,13 +238,14 @@ void CRaceSelect::StartPracticeRace() {
   const CourseEntry* course = ChosenCourse();
   if (course == nullptr) return;
   StartPractice(*course, {icons_[0]->Value(), icons_[1]->Value(), icons_[2]->Value(),
-                          icons_[3]->Value() != 0});
+                          icons_[3]->Value() != 0, ghost_->active && ghost_->checked});
   RequestState(g_loading);
 }
 
 void CRaceSelect::OnKey(GameKey k, bool release, int, int) {
   if (!Acts(k, release)) return;
-  widgets_.Key(k, false);
+  // Return starts the race from the ghost box too, with the box as it stands.
+  if (k != key::Return || widgets_.Focused() != ghost_) widgets_.Key(k, false);
   SetConditionsText();
   auto& cs = g_context.course_settings;
   if (k == key::Letter('C')) {

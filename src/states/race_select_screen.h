@@ -1,6 +1,8 @@
 // The practice screen (CRaceSelect): a course group and a course with its preview,
 // description and author, and the race conditions (light, snow, wind, mirror, and a
-// button that draws them at random). C, V and T tune the trees of the next load.
+// button that draws them at random). C, V and T tune the trees of the next load. A "Ghost"
+// box, ticked at first, offers the player's best run of the course and mirroring to race
+// against; it is hidden while there is none.
 #pragma once
 
 #include <string>
@@ -34,6 +36,7 @@ class CRaceSelect : public MenuState {
   void RandomizeConditions();
   void StartPracticeRace();
   void DrawCourse() const;
+  void FollowGhost();
 
   struct Geometry {
     int w = 0, h = 0, top = 0, left = 0, right = 0, pw = 0, ph = 0, dw = 0, textX = 0;
@@ -45,6 +48,8 @@ class CRaceSelect : public MenuState {
   std::string conditions_;
   std::string failure_;
   TIconButton* icons_[5] = {};  // light, snow, wind, mirror, random
+  TCheckbox* ghost_ = nullptr;
+  std::string ghostFor_;  // the course and mirroring the ghost box was last set for
   TUpDown* groupChooser_ = nullptr;
   TUpDown* courseChooser_ = nullptr;
   TFramedText* groupName_ = nullptr;

@@ -283,7 +283,7 @@ namespace {
 
 TEST_F(SettingsTest, TranslationsOverlayTheEnglishTexts) {
   data_.Write("translations/de_DE.lst",
-              "*[idx]2[trans]Training\n*[idx]111[trans]zu "
+              "*[idx]2[trans]Training\n*[idx]999[trans]zu "
               "weit\n*[idx]-5[trans]negativ\n*[trans]ohne\n*[idx]3[trans]\n");
   LoadSettings();
   LoadTranslations(1);
