@@ -39,8 +39,9 @@ void CIntro::StartAnimation() {
 
 void CIntro::OpenRaceLog() {
   const std::string& path = g_program.raceLogPath;
-  if (path.empty() || scene_.log.Open(path)) return;
-  std::fprintf(stderr, "glissade: cannot write the race log %s\n", path.c_str());
+  std::string why;
+  if (path.empty() || scene_.log.Open(path, why)) return;
+  std::fprintf(stderr, "glissade: cannot write the race log %s: %s\n", path.c_str(), why.c_str());
   RequestQuitWithStatus(1);
 }
 

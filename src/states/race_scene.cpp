@@ -1,5 +1,11 @@
 #include "states/race_scene.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/files.h"
 #include "data/settings.h"
 #include "game/game_context.h"
 #include "race/race_log.h"
@@ -12,10 +18,16 @@ RaceLogFile::~RaceLogFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool RaceLogFile::Open(const std::string& path) {
+bool RaceLogFile::Open(const std::string& path, std::string& why) {
   if (file_ != nullptr) return true;
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr) return false;
+  const int fd = CreateRegularFile(path, why);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "w");
+  if (file_ == nullptr) {
+    why = std::strerror(errno);
+    close(fd);
+    return false;
+  }
   Write(RaceLogHeader());
   return true;
 }

@@ -23,8 +23,9 @@ inline constexpr float kMaxRunOut = 10.0f;
 class RaceLogFile {
  public:
   ~RaceLogFile();
-  // Opens `path` (replacing it) the first time; false if it cannot be written.
-  bool Open(const std::string& path);
+  // Opens `path` (emptying it) the first time; false with `why` the reason if it cannot be
+  // written. Anything but a regular file there (a pipe, a device) is refused unopened.
+  bool Open(const std::string& path, std::string& why);
   void Write(const std::string& line);
 
  private:

@@ -94,4 +94,26 @@ TEST(SaveRun, AUserFolderThatCannotBeWrittenFailsEachSaveAndQuitsCleanly) {
             (std::set<std::string>{"highscore", "options.txt", "players"}));
 }
 
+// A race log that is a pipe nobody reads, or one somebody does, would hold the game up or
+// mix its lines into another program's input: the game refuses it before the race, with
+// one message, and quits with status 1.
+TEST(RaceLogRun, APipeAsTheRaceLogIsRefusedAtOnce) {
+  GameData game;
+  game.AddSprint("sprint");
+  const std::string log = game.dir.File("race.csv");
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  const GameRunResult r =
+      game.Run("",
+               "--practice default/sprint --fixed-dt 0.02 --width 160 --height 90 "
+               "--frames 40 --race-log " +
+                   log);
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string refusal =
+      "glissade: cannot write the race log " + log + ": not a regular file\n";
+  EXPECT_NE(r.output.find(refusal), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("race log", r.output.find(refusal) + refusal.size()), std::string::npos)
+      << "the refusal should be said once\n"
+      << r.output;
+}
+
 }  // namespace
