@@ -89,6 +89,18 @@ TEST(HudValues, ClockFieldsComeFromOneRoundedTotal) {
   }
 }
 
+// Ahead of the ghost shows a minus, behind a plus; a level time is never "-0.00".
+TEST(HudValues, GhostSplitIsSignedHundredths) {
+  struct Case {
+    double difference;
+    const char* text;
+  } cases[] = {
+      {-1.234, "-1.23"}, {0.45, "+0.45"},    {-0.004, "+0.00"}, {0, "+0.00"},
+      {-0.005, "-0.01"}, {12.999, "+13.00"}, {-65.5, "-65.50"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatGhostSplit(c.difference), c.text) << c.difference;
+}
+
 TEST(HudValues, GaugeFractionAndSectorFan) {
   // Points on the circle after the centre, and whether the end angle adds one more.
   struct Case {
