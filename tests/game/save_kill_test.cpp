@@ -74,7 +74,7 @@ std::set<std::string> StrangeEntries(const std::string& folder, int& temporaries
   return strange;
 }
 
-TEST(SaveKill, EveryFileIsOneWholeVersionAfterEachKill) {
+TEST(SaveKillRun, EveryFileIsOneWholeVersionAfterEachKill) {
   ResetGameGlobals();
   SetMessageOutput(stderr);
   TempDir dir;
