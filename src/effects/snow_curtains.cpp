@@ -39,89 +39,11 @@ void MoveOscillator(CurtainOscillator& o, double dt) {
   }
 }
 
-// Texel boxes, inclusive, of one group of texels that pass the alpha test.
-struct TexelBox {
-  int x0, y0, x1, y1;
-  bool Touches(const TexelBox& o) const {
-    // Widened by one texel each, two boxes share pixels when their texels are under three apart.
-    return x0 <= o.x1 + 2 && o.x0 <= x1 + 2 && y0 <= o.y1 + 2 && o.y0 <= y1 + 2;
-  }
-  void Merge(const TexelBox& o) {
-    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
-    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-  }
-};
-
-// The bounding box of the 8-connected group of marked texels around (x, y), unmarking them.
-TexelBox FloodGroup(std::vector<char>& marked, int width, int height, int x, int y,
-                    std::vector<int>& stack) {
-  TexelBox box{x, y, x, y};
-  stack.assign(1, y * width + x);
-  marked[y * width + x] = 0;
-  while (!stack.empty()) {
-    const int at = stack.back();
-    stack.pop_back();
-    const int ax = at % width, ay = at / width;
-    box.Merge({ax, ay, ax, ay});
-    for (int ny = std::max(ay - 1, 0); ny <= std::min(ay + 1, height - 1); ++ny) {
-      for (int nx = std::max(ax - 1, 0); nx <= std::min(ax + 1, width - 1); ++nx) {
-        if (marked[ny * width + nx]) {
-          marked[ny * width + nx] = 0;
-          stack.push_back(ny * width + nx);
-        }
-      }
-    }
-  }
-  return box;
-}
-
-// Merges touching boxes until none touch, so that no pixel is covered twice.
-void MergeTouching(std::vector<TexelBox>& boxes) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < boxes.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-        if (!boxes[i].Touches(boxes[j])) continue;
-        boxes[i].Merge(boxes[j]);
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-        break;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 std::vector<CurtainSprite> FindCurtainSprites(const std::vector<std::uint8_t>& rgba, int width,
                                               int height) {
-  const std::vector<CurtainSprite> whole(1);
-  if (width < 3 || height < 3 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
-    return whole;
-  std::vector<char> marked(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] < 128) continue;
-      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return whole;
-      marked[y * width + x] = 1;
-    }
-  }
-  std::vector<TexelBox> boxes;
-  std::vector<int> stack;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (marked[y * width + x]) boxes.push_back(FloodGroup(marked, width, height, x, y, stack));
-    }
-  }
-  MergeTouching(boxes);
-  // A sample at u reads texels floor(u * width - 0.5) and the next: texel x is read from
-  // u * width in [x - 0.5, x + 1.5).
-  std::vector<CurtainSprite> sprites;
-  for (const TexelBox& b : boxes) {
-    sprites.push_back({(b.x0 - 0.5f) / width, (b.y0 - 0.5f) / height, (b.x1 + 1.5f) / width,
-                       (b.y1 + 1.5f) / height});
-  }
-  return sprites;
+  return FindPictureParts(rgba, width, height, 128, true);
 }
 
 Vec3 CurtainCellPosition(const Vec3& centre, double radius, double angle, double height) {

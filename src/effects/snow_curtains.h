@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/vec_math.h"
+#include "render/picture_parts.h"
 #include "render/quad_batch.h"
 
 struct CurtainCell {
@@ -23,9 +24,7 @@ struct CurtainOscillator {
 
 // A part of a curtain picture that can show through the alpha test, in texture coordinates
 // (0..1, t from the top).
-struct CurtainSprite {
-  float s0 = 0, t0 = 0, s1 = 1, t1 = 1;
-};
+using CurtainSprite = PicturePart;
 
 struct SnowCurtain {
   static constexpr int kMaxRows = 8, kMaxColumns = 16;
@@ -50,11 +49,9 @@ SnowCurtain MakeCurtain(int rows, double radius, double cellSize, double fallSpe
 Vec3 CurtainCellPosition(const Vec3& centre, double radius, double angle, double height);
 
 // The parts of an RGBA picture (rows from the top) that the alpha test at 0.5 can let
-// through: one box around each group of texels of alpha 128 or more, widened by the texel
-// that bilinear filtering reads beside them, overlapping boxes merged so that no pixel is
-// drawn twice. A curtain picture is mostly empty sky; drawing only these boxes gives the
-// same picture for a small part of the pixel work. A picture with such texels on its border
-// (which wrap around) or without pixels gives the whole picture as one box.
+// through (FindPictureParts of texels of alpha 128 or more, the picture repeating at its
+// edges). A curtain picture is mostly empty sky; drawing only these boxes gives the same
+// picture for a small part of the pixel work.
 std::vector<CurtainSprite> FindCurtainSprites(const std::vector<std::uint8_t>& rgba, int width,
                                               int height);
 

@@ -6,6 +6,7 @@
 #include "data/settings.h"
 #include "render/font.h"
 #include "render/graphics.h"
+#include "render/picture_parts.h"
 #include "render/texture.h"
 
 unsigned MenuFontSize(int n) {
@@ -29,7 +30,7 @@ void DrawCentredPicture(int id, int y, float scale) {
   const CTexture* picture = GetCommonTexture(id);
   if (picture == nullptr) return;
   int x = static_cast<int>((g_screen.width - picture->width * scale) * 0.5f);
-  DrawTexture(picture, x, y, scale);
+  DrawTextureParts(picture, x, y, scale);
 }
 
 void ClearToBackground() {
@@ -39,10 +40,11 @@ void ClearToBackground() {
 
 void DrawMenuFrame() {
   const int w = g_screen.width, h = g_screen.height;
-  if (const CTexture* t = GetCommonTexture(19)) DrawTexture(t, 0, 0, 1.0f);
-  if (const CTexture* t = GetCommonTexture(20)) DrawTexture(t, w - t->width, 0, 1.0f);
-  if (const CTexture* t = GetCommonTexture(17)) DrawTexture(t, 0, h - t->height, 1.0f);
-  if (const CTexture* t = GetCommonTexture(18)) DrawTexture(t, w - t->width, h - t->height, 1.0f);
+  if (const CTexture* t = GetCommonTexture(19)) DrawTextureParts(t, 0, 0, 1.0f);
+  if (const CTexture* t = GetCommonTexture(20)) DrawTextureParts(t, w - t->width, 0, 1.0f);
+  if (const CTexture* t = GetCommonTexture(17)) DrawTextureParts(t, 0, h - t->height, 1.0f);
+  if (const CTexture* t = GetCommonTexture(18))
+    DrawTextureParts(t, w - t->width, h - t->height, 1.0f);
 }
 
 void DrawMenuBackground(float logoScale) {

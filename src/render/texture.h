@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sp_list.h"
+#include "render/picture_parts.h"
 
 class CTexture {
  public:
@@ -26,6 +27,10 @@ class CTexture {
   // picture, a sky face or an object, is sampled clamped to its edges.
   bool repeat = false;
   std::vector<std::uint8_t> pixels;  // RGBA, rows from the top
+  // The bands of the picture that can show when blended, and the pixel buffer they were
+  // found in; kept by VisibleBands (picture_parts.h).
+  mutable std::vector<PictureBand> visibleBands;
+  mutable const std::uint8_t* visibleBandsOf = nullptr;
 };
 
 // A PNG picture's size and pixel format as its header states them.
