@@ -31,6 +31,14 @@ void LogMessage(const std::string& text, const std::string& detail) {
   Log().Add(text + detail);
 }
 
+void LogMessageOnce(const std::string& text, const std::string& detail) {
+  const std::string line = text + detail;
+  for (const std::string& said : Log()) {
+    if (said == line) return;
+  }
+  LogMessage(text, detail);
+}
+
 const CSPList& MessageLog() {
   return Log();
 }

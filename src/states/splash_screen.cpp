@@ -14,6 +14,7 @@
 #include "game/practice_start.h"
 #include "gui/menu_snow.h"
 #include "gui/menu_style.h"
+#include "render/font.h"
 #include "render/render_mode.h"
 #include "states/screens.h"
 #include "world/catalogue.h"
@@ -102,6 +103,16 @@ void CSplashScreen::OnFrame(float) {
   Draw();
   if (loaded_) return;
   loaded_ = true;
+  // Without a font no menu, message or result can be shown: the game ends at once, saying
+  // why where a player who started it from a terminal or a launcher log can read it.
+  if (FindFont("bold") < 0) {
+    std::fprintf(stderr,
+                 "glissade: no font could be loaded from %s: the game cannot show its "
+                 "menus\n",
+                 g_settings.fonts_dir.c_str());
+    RequestQuitWithStatus(1);
+    return;
+  }
   LoadCatalogues();
   if (!error_.empty()) {
     if (g_program.practice.has_value()) {
