@@ -1,6 +1,8 @@
 #include "states/game_over_screen.h"
 
 #include <algorithm>
+#include <ctime>
+#include <string>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
@@ -74,6 +76,7 @@ void CGameOver::OnEnter() {
     g_context.score = RaceScore(g_context.herring, s.time, length);
   }
   KeepRaceReplay(scene_);
+  replayKept_ = false;
   // Every finished race goes into the list of its own course, in that course's group; a
   // replay played back is not a new result.
   highscorePosition_ = kNotScored;
@@ -110,6 +113,10 @@ void CGameOver::OnFrame(float timeStep) {
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
   if (endAnimation_.active) return;
   DrawRaceResults(s);
+  if (CanKeepReplay()) {
+    ScopedRenderMode mode(MenuScreen);
+    DrawCentredLine(g_screen.height - 30, Text(kTextKeepReplayHint), 14, colors::DeepBlue);
+  }
   if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
     const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
     DrawCentredLine(230,
@@ -119,6 +126,12 @@ void CGameOver::OnFrame(float timeStep) {
   }
 }
 
+// A practice race's replay can be kept while it has not been.
+bool CGameOver::CanKeepReplay() const {
+  return g_context.game_type == 0 && !replayKept_ && !scene_.replay.playing &&
+         !scene_.replay.recording.events.empty();
+}
+
 void CGameOver::Leave() {
   RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
 }
@@ -126,7 +139,12 @@ void CGameOver::Leave() {
 // A held key repeating from the race (Escape aborts it) does not leave at once.
 void CGameOver::OnKey(GameKey k, bool release, int, int) {
   if (release || g_stateManager.keyRepeat) return;
-  if (k == key::Return || k == key::Escape) Leave();
+  if (k == key::Return || k == key::Escape) {
+    Leave();
+  } else if (k == key::Letter('K') && CanKeepReplay()) {
+    std::string path;
+    replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
+  }
 }
 
 void CGameOver::OnMouseButton(int, bool pressed, int, int) {

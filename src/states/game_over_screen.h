@@ -1,6 +1,7 @@
 // The race-over screen: the race's result (in a cup with the level reached and the change
 // of lives) over the race frame, after the character's finish, won or lost animation on
 // courses that end with a run-out; a key or a click goes back to where the race was chosen.
+// After a practice race K keeps a copy of its replay, once.
 #pragma once
 
 #include "app/state.h"
@@ -18,10 +19,12 @@ class CGameOver : public State {
  private:
   void Leave();
   void StartEndAnimation();
+  bool CanKeepReplay() const;
 
   RaceScene& scene_;
   KeyframeAnim endAnimation_;
   int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
+  bool replayKept_ = false;             // K kept a copy of this race's replay
 };
 
 // The result box over the race frame.

@@ -128,6 +128,29 @@ std::string RacePlayerName() {
   return g_context.player >= 0 ? CurrentPlayerName() : "";
 }
 
+bool KeepReplayCopy(const RaceScene& scene, std::time_t when, std::string& path) {
+  const RaceReplay& r = scene.replay;
+  if (r.playing || r.recording.events.empty()) return false;
+  std::string name = r.recording.header.course;
+  for (char& c : name) {
+    if (c == '/' || c == '\\') c = '-';
+  }
+  std::tm local{};
+  char stamp[32];
+  if (localtime_r(&when, &local) == nullptr ||
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
+    return false;
+  }
+  path = JoinPath(ReplayFolder(), name + "-" + stamp + ".rpl");
+  if (!MakeDirectories(ReplayFolder())) {
+    LogMessage("cannot create the replay folder " + ReplayFolder());
+    return false;
+  }
+  if (!SaveReplay(path, r.recording)) return false;
+  LogMessage("the race's replay is kept as " + path);
+  return true;
+}
+
 std::string ReplayFolder() {
   return JoinPath(g_settings.user_dir, "replays");
 }

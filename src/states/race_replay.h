@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 #include "race/replay.h"
@@ -46,5 +47,9 @@ void KeepRaceReplay(RaceScene& scene);
 // Who races: the current player's name, "" before one is chosen (a race from the command
 // line). Replays and ghosts are kept under it.
 std::string RacePlayerName();
+// A copy of the race's replay that the next race does not replace:
+// GROUP-DIR-YYYYMMDD-HHMMSS.rpl in the replays folder, `when` in local time. Written
+// atomically; false, with the reason logged, when it cannot be (or there is no race to keep).
+bool KeepReplayCopy(const RaceScene& scene, std::time_t when, std::string& path);
 // The folder of the replays in the user folder.
 std::string ReplayFolder();

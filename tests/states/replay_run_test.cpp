@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "support/game_run.h"
 
@@ -126,6 +129,34 @@ TEST_F(ReplayRun, AReplayOfAChangedCourseIsRefused) {
   EXPECT_EQ(game.dir.Read("changed.csv"), "") << "a refused replay raced anyway";
   EXPECT_EQ(Sim(game.dir.File("kept.rpl"), "changed-sim.txt"), 1);
   EXPECT_NE(game.dir.Read("changed-sim.txt").find("have changed"), std::string::npos);
+}
+
+// K on the race-over screen of a practice race keeps the replay under the course's name and
+// the time, once, with one message; the game plays the copy as the race it was.
+TEST_F(ReplayRun, KOnTheRaceOverScreenKeepsANamedCopy) {
+  GameRunResult raced = game.Run(
+      StepScript({{5, "key Space"}, {10, "press Up"}, {350, "key K"}, {356, "key K"}}),
+      "--practice default/sprint --fixed-dt 0.02 --seed 11 --width 160 --height 90 --frames "
+      "362 --race-log " +
+          game.dir.File("race.csv"));
+  ASSERT_EQ(raced.status, 0) << raced.output;
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(game.dir.File("user/replays"))) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, std::regex(R"(default-sprint-\d{8}-\d{6}\.rpl)")))
+      copies.push_back(name);
+  }
+  ASSERT_EQ(copies.size(), 1u) << "one copy for the race, however often K is pressed";
+  const std::string copy = "user/replays/" + copies[0];
+  EXPECT_EQ(game.dir.Read(copy), game.dir.Read("user/replays/last.rpl"));
+  const std::string message = "the race's replay is kept as";
+  const std::size_t said = raced.output.find(message);
+  ASSERT_NE(said, std::string::npos) << raced.output;
+  EXPECT_EQ(raced.output.find(message, said + 1), std::string::npos) << "said twice";
+
+  GameRunResult played = Play(game.dir.File(copy), "played.csv");
+  ASSERT_EQ(played.status, 0) << played.output;
+  EXPECT_EQ(game.dir.Read("played.csv"), game.dir.Read("race.csv"));
 }
 
 }  // namespace
