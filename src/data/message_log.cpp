@@ -39,6 +39,13 @@ void LogMessageOnce(const std::string& text, const std::string& detail) {
   LogMessage(text, detail);
 }
 
+void LogMessageOnce(const std::string& text) {
+  for (const std::string& said : Log()) {
+    if (said == text) return;
+  }
+  LogMessage(text);
+}
+
 const CSPList& MessageLog() {
   return Log();
 }

@@ -12,6 +12,7 @@ void LogMessage(const std::string& text, const std::string& detail);
 // As LogMessage, but only if this text and detail are not in the log yet: for a fault met
 // again each time a course is loaded (a missing picture), which is one fault of the data
 // folder, not one per race.
+void LogMessageOnce(const std::string& text);
 void LogMessageOnce(const std::string& text, const std::string& detail);
 
 #include <cstdio>

@@ -90,8 +90,10 @@ std::string RefusalOf(const ImageHeader& h, std::uint64_t fileBytes) {
   return {};
 }
 
+// A course's pictures are decoded again each time a course is loaded: a missing or broken
+// one is said once a run, not once a race.
 void Refuse(const std::string& path, const std::string& why) {
-  LogMessage("picture " + path + " refused: " + why);
+  LogMessageOnce("picture " + path + " refused: " + why);
 }
 
 bool ReadPicture(const std::string& path, std::string& bytes) {

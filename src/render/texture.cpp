@@ -90,10 +90,8 @@ bool LoadTextureList() {
     }
     if (textures.size() < static_cast<std::size_t>(id) + 1) textures.resize(id + 1);
     auto texture = std::make_unique<CTexture>();
-    const std::string file = SPGetString(line, "file", "");
-    if (!texture->Load(g_settings.textures_dir, file, SPGetBool(line, "repeat", false))) {
-      LogMessage("could not load texture ", JoinPath(g_settings.textures_dir, file));
-    }
+    texture->Load(g_settings.textures_dir, SPGetString(line, "file", ""),
+                  SPGetBool(line, "repeat", false));
     textures[id] = std::move(texture);
   }
   return true;

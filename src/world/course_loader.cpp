@@ -145,10 +145,7 @@ bool ReadTerrainMap(CourseWorld& w) {
       w.grid[r * w.nx + c].terrain = static_cast<std::uint8_t>(t);
       if (types.empty() || types[t].textureObject) continue;
       types[t].textureObject = std::make_unique<CTexture>();
-      if (!types[t].textureObject->Load(g_settings.terrains_dir, types[t].texture, true)) {
-        LogMessageOnce("could not load texture ",
-                       JoinPath(g_settings.terrains_dir, types[t].texture));
-      }
+      types[t].textureObject->Load(g_settings.terrains_dir, types[t].texture, true);
     }
   }
   return true;

@@ -53,9 +53,7 @@ Polyhedron TreePolyhedron() {
 void EnsureTexture(ObjectType& t) {
   if (t.textureObject || !t.draw) return;
   t.textureObject = std::make_unique<CTexture>();
-  if (!t.textureObject->Load(g_settings.objects_dir, t.texture, false)) {
-    LogMessageOnce("could not load texture ", JoinPath(g_settings.objects_dir, t.texture));
-  }
+  t.textureObject->Load(g_settings.objects_dir, t.texture, false);
 }
 
 // Image column and row of "trees.png" (turned upside down) to the world position: the

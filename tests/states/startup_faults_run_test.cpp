@@ -70,9 +70,9 @@ void RemoveFromSprint(GameData& game, const std::string& file) {
 }
 
 // Through the player selection, the main menu and the practice screen into a race on the
-// first course, given up after a while, and a second race from the practice screen; when
-// the first course cannot be loaded the practice screen comes back and the second course
-// is raced twice.
+// first course, given up after a while, and a race on the second course; when the first
+// course cannot be loaded the practice screen comes back and the second course is raced
+// twice.
 GameRunResult RaceTwiceThroughTheMenus(const GameData& game, bool firstCourseFails) {
   std::vector<std::pair<int, std::string>> steps = {
       {4, "key Return"}, {8, "key Down"}, {10, "key Return"}, {14, "key Return"}};
@@ -86,6 +86,7 @@ GameRunResult RaceTwiceThroughTheMenus(const GameData& game, bool firstCourseFai
       {r + 6, "key Space"},   {r + 8, "press Up"},   {r + 38, "release Up"},
       {r + 40, "key Escape"},  // the race over screen
       {r + 44, "key Return"},  // the practice screen
+      {r + 48, "key Down"},    // the second course: a course loaded anew
       {r + 50, "key Return"}, {r + 56, "key Space"}, {r + 58, "press Up"}};
   steps.insert(steps.end(), races.begin(), races.end());
   return game.Run(StepScript(steps),
@@ -117,11 +118,11 @@ TEST(StartupFaultsRun, EachFaultIsReportedOnceAndTheRacesStillRun) {
       {"a music piece", [](GameData& g) { RemoveShipped(g, "music", "race_1.ogg"); },
        "could not load music", false, "null"},
       {"a menu texture", [](GameData& g) { RemoveShipped(g, "textures", "arrows.png"); },
-       "could not load texture", false, "null"},
+       "arrows.png refused", false, "null"},
       {"the HUD's digits", [](GameData& g) { RemoveShipped(g, "textures", "digits.png"); },
-       "could not load texture", false, "null"},
+       "digits.png refused", false, "null"},
       {"a terrain texture", [](GameData& g) { RemoveShipped(g, "terrains", "snow.png"); },
-       "could not load texture", false, "null"},
+       "snow.png refused", false, "null"},
       {"a course folder", [](GameData& g) { RemoveFromSprint(g, ""); }, "cannot load the race",
        true, "null"},
       {"a course's elevation", [](GameData& g) { RemoveFromSprint(g, "elev.png"); },
