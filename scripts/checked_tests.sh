@@ -5,12 +5,12 @@
 #     game in a child process, and the content tool's determinism test runs the tool twice:
 #     they share no state with the tests beside them, so shuffling them repeats the normal
 #     run at twice its cost and they are left out;
-#  2. the loaders' tests and the saved fuzz inputs once more in build-asan, built with
-#     AddressSanitizer (leak checks on, tests/lsan.supp for the GL driver's own leaks) and
-#     UndefinedBehaviorSanitizer; any report fails the program.
+#  2. the loaders' tests, the saved fuzz inputs and the unit tests of the game's logic once
+#     more in build-asan, built with AddressSanitizer (leak checks on, tests/lsan.supp for the
+#     GL driver's own leaks) and UndefinedBehaviorSanitizer; any report fails the program.
 # What only repeats the normal run more slowly stays out of step 2: the scripted runs of
 # the real game (states, platform, app), the content tool's determinism test, and the
-# drawing tests, which run llvmpipe and so spend their time in the driver.
+# drawing libraries' tests (render, gui, effects, scene), which spend their time in llvmpipe.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -37,8 +37,10 @@ for program in "$here"/build/glissade_*_tests; do
 done
 
 # The loaders meet untrusted bytes: their own tests, and every saved fuzz input through the
-# loaders of the world, character, game and audio libraries.
-sanitized=(glissade_math_tests glissade_data_tests glissade_fuzz_tests)
+# loaders of the world, character, game and audio libraries; then the unit tests of those
+# libraries and of the race (physics, replays, ghosts), which hold the game's own logic.
+sanitized=(glissade_math_tests glissade_data_tests glissade_fuzz_tests glissade_world_tests
+  glissade_character_tests glissade_game_tests glissade_audio_tests glissade_race_tests)
 asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLISSADE_SANITIZE=ON >/dev/null &&
   cmake --build "$asan" --parallel "$(nproc)" --target "${sanitized[@]}" >/dev/null ||

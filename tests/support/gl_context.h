@@ -4,8 +4,30 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <stdexcept>
 #include <string>
+
+// Under AddressSanitizer the leak check runs after SDL has unloaded the GL driver, and the
+// driver's cached allocations are then reported with frames that belong to no module, which
+// tests/lsan.supp cannot name. Every library loaded once a context exists is marked never to
+// be unloaded, so those frames keep their module names and the suppressions match them.
+inline void KeepLoadedLibrariesForLeakReports() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+#endif
+}
 
 class GlTestContext {
  public:
@@ -22,6 +44,7 @@ class GlTestContext {
     if (window_ == nullptr) throw std::runtime_error(SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) throw std::runtime_error(SDL_GetError());
+    KeepLoadedLibrariesForLeakReports();
     width_ = width;
     height_ = height;
   }
