@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/files.h"
+#include "data/message_log.h"
 
 namespace {
 
@@ -99,7 +100,11 @@ bool KeepGhostIfFaster(const std::string& path, const Replay& run) {
                       old.header.fingerprint == run.header.fingerprint;
   if (usable && old.header.time <= run.header.time) return false;
   const std::string folder = path.substr(0, path.rfind('/'));
-  return MakeDirectories(folder) && SaveReplay(path, run);
+  if (!MakeDirectories(folder)) {
+    LogMessage("cannot create the ghost folder " + folder);
+    return false;
+  }
+  return SaveReplay(path, run);
 }
 
 void GhostSplits::Start(double playLength) {

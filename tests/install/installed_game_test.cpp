@@ -141,7 +141,7 @@ TEST_F(InstalledGame, RunsFromAnotherFolderWithItsDataAndAnXdgUserFolder) {
 }
 
 // The data is found beside the installed program, not through a path of the build tree:
-// with the installed data moved away the same run reports it missing.
+// with the installed data moved away the same run reports it missing and ends with an error.
 TEST_F(InstalledGame, LooksForItsDataBesideItsOwnPath) {
   const std::string data = Installed("share/glissade/data");
   const std::string aside = Installed("data-moved-aside");
@@ -152,7 +152,7 @@ TEST_F(InstalledGame, LooksForItsDataBesideItsOwnPath) {
   } putBack{aside, data};
   TempDir work, xdg, home;
   std::string out;
-  ASSERT_EQ(RunInstalled(work.Path(), xdg.Path(), home.Path(), &out), 0) << out;
+  ASSERT_EQ(RunInstalled(work.Path(), xdg.Path(), home.Path(), &out), 1) << out;
   EXPECT_NE(ReadFile(xdg.File("glissade/messages")).find("data folder not found"),
             std::string::npos)
       << out;

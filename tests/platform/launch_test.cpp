@@ -144,17 +144,20 @@ TEST(HeadlessRun, QuitsAfterTheGivenFramesAndSavesTheMessageLog) {
   EXPECT_NE(user.Read("u/messages").find("GL_EXT_compiled_vertex_array"), std::string::npos);
 }
 
-TEST(HeadlessRun, MissingDataAndUnwritableUserFolderAreReportedNotFatal) {
+// Without its data the game cannot draw a menu: it says why and ends with an error status
+// instead of crashing or showing an empty window.
+TEST(HeadlessRun, MissingDataAndUnwritableUserFolderAreReportedAndEndTheGame) {
   TempDir dir;
   dir.Write("file", "not a folder");
   std::string out;
   EXPECT_EQ(
       RunGame("--frames 5 --data-dir " + dir.File("none") + " --user-dir " + dir.File("file/user"),
               &out),
-      0)
+      1)
       << out;
   EXPECT_NE(out.find("data folder not found"), std::string::npos) << out;
   EXPECT_NE(out.find("cannot create the user folder"), std::string::npos) << out;
+  EXPECT_NE(out.find("no font could be loaded"), std::string::npos) << out;
 }
 
 TEST(HeadlessRun, ScriptQuitsAtItsFrameThroughTheSavingQuitPath) {

@@ -10,6 +10,7 @@
 
 #include "data/files.h"
 #include "race/ghost.h"
+#include "support/logged.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -222,6 +223,16 @@ TEST(Ghost, OnlyAFasterFinishedRunReplacesIt) {
   old.header.version = "0.0.1";
   ASSERT_TRUE(SaveReplay(path, old));
   EXPECT_TRUE(KeepGhostIfFaster(path, run(40, true)));
+}
+
+TEST(Ghost, AFolderThatCannotBeMadeIsReported) {
+  TempDir dir;
+  dir.Write("user/replays/ghosts", "a file where the ghosts' folder belongs");
+  const std::string path = GhostPath(dir.File("user"), "Ana", "default/sprint", false);
+  ClearMessageLog();
+  EXPECT_FALSE(KeepGhostIfFaster(path, StraightRun(30)));
+  EXPECT_TRUE(Logged("cannot create the ghost folder " + dir.File("user/replays/ghosts/Ana")));
+  EXPECT_FALSE(FileExists(path));
 }
 
 // The racer goes straight down at `speed` m/s from the top, in frames of 0.02 s, against
