@@ -5,11 +5,9 @@
 // Each save runs in a forked child that first takes on the fault: an unprivileged user
 // (the tests may run as root, whom folder permissions do not stop) or a limit on the size
 // of the files it writes (with SIGXFSZ ignored, so that a write past it fails with EFBIG).
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,12 +22,12 @@
 #include "data/message_log.h"
 #include "data/sp_list.h"
 #include "save_versions.h"
+#include "support/child_process.h"
 #include "support/reset_globals.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr rlim_t kFileSizeLimit = 1024;  // bytes
 
 // What happened in the child: whether the fault could be set up, what the save returned
@@ -42,27 +40,15 @@ struct ChildSave {
 
 // Runs `save` in a child after `fault`, which returns false if it could not be applied.
 ChildSave SaveInChild(const std::function<bool()>& fault, const std::function<bool()>& save) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
-    std::string report = "-";
+  const std::string report = ReportFromChild([&] {
+    std::string lines = "-";
     if (fault()) {
       ClearMessageLog();
-      report = save() ? "1" : "0";
-      for (const auto& line : MessageLog()) report += "\n" + line;
+      lines = save() ? "1" : "0";
+      for (const auto& line : MessageLog()) lines += "\n" + line;
     }
-    const ssize_t written = write(out[1], report.data(), report.size());
-    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  close(out[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
+    return lines;
+  });
   ChildSave result;
   if (report.empty() || report[0] == '-') return result;
   result.faultApplied = true;
@@ -73,11 +59,6 @@ ChildSave SaveInChild(const std::function<bool()>& fault, const std::function<bo
     at = next;
   }
   return result;
-}
-
-bool BecomeNobody() {
-  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
-         geteuid() == kNobody;
 }
 
 // Files may grow to 1 KiB: every version of every user file is larger, so its write stops

@@ -4,9 +4,7 @@
 //
 // The game runs as an unprivileged user in a forked child: the tests may run as root,
 // whom folder permissions do not stop.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,37 +15,21 @@
 #include <set>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/game_run.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 // Runs the game as the unprivileged user; the result's status is -2 if the child could not
 // become that user.
 GameRunResult RunAsNobody(const GameData& game, const std::string& script,
                           const std::string& args) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
+  const std::string report = ReportFromChild([&] {
     GameRunResult r;
     r.status = -2;
-    if (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0) {
-      r = game.Run(script, args);
-    }
-    const std::string report = std::to_string(r.status) + "\n" + r.output;
-    const ssize_t written = write(out[1], report.data(), report.size());
-    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-  }
-  close(out[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
+    if (BecomeNobody()) r = game.Run(script, args);
+    return std::to_string(r.status) + "\n" + r.output;
+  });
   GameRunResult result;
   const std::size_t eol = report.find('\n');
   if (eol == std::string::npos) return result;
