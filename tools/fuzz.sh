@@ -12,7 +12,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 shift || true
 all=(list options picture course items shape keyframes font sound players translations events
-  highscores)
+  highscores replay)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 build="${GLISSADE_FUZZ_BUILD:-$here/build-fuzz}"

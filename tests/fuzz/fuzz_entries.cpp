@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_entries.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "game/events.h"
 #include "game/highscores.h"
 #include "game/players.h"
+#include "race/ghost.h"
+#include "race/replay.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "support/pixels.h"
@@ -231,6 +234,23 @@ void FuzzHighscores(const std::uint8_t* data, std::size_t size) {
   Done();
 }
 
+// A replay (or a ghost) as the game reads it from the user folder. What is read must write
+// back to text that reads as the same replay, and a ghost must follow it at any race time.
+void FuzzReplay(const std::uint8_t* data, std::size_t size) {
+  FuzzWorkspace& ws = FuzzWorkspace::Get();
+  ws.WriteUser("replays/last.rpl", Bytes(data, size));
+  Replay replay, again;
+  std::string error;
+  if (LoadReplay(ws.UserPath("replays/last.rpl"), replay, error)) {
+    const std::string text = FormatReplay(replay);
+    if (!ParseReplay(text, again, error) || FormatReplay(again) != text) std::abort();
+    GhostPose pose;
+    for (double time : {-1.0, 0.0, 0.5, 3.0, 1e9}) GhostPoseAt(replay, time, pose);
+    for (double depth : {0.0, 10.0, 1e6}) GhostTimeAtDepth(replay, depth);
+  }
+  Done();
+}
+
 constexpr FuzzTarget kTargets[] = {
     {"list", FuzzList},
     {"options", FuzzOptions},
@@ -245,6 +265,7 @@ constexpr FuzzTarget kTargets[] = {
     {"translations", FuzzTranslations},
     {"events", FuzzEvents},
     {"highscores", FuzzHighscores},
+    {"replay", FuzzReplay},
 };
 
 }  // namespace
