@@ -47,6 +47,7 @@ struct Frame {
   std::vector<TextureEntry> textures;
   std::vector<GLuint> freeIds;  // reused last-freed first
   DrawObserver observer;
+  std::vector<Vertex> observedTriangles;  // quads as a triangle list, for the observer
 };
 // Never destroyed: textures held by other modules' statics are deleted at exit, after
 // this file's statics might otherwise be gone.
@@ -172,12 +173,11 @@ void SetDrawObserver(DrawObserver observer) {
 
 namespace {
 
-// The triangle list of quads, for the draw observer; reused from draw to draw.
+// The triangle list of quads, for the draw observer; its storage is reused from draw to draw.
 std::span<const Vertex> QuadTriangles(std::span<const Vertex> corners) {
-  static std::vector<Vertex> triangles;
-  triangles.clear();
-  ConvertPrimitive(GL_QUADS, corners, triangles);
-  return triangles;
+  f.observedTriangles.clear();
+  ConvertPrimitive(GL_QUADS, corners, f.observedTriangles);
+  return f.observedTriangles;
 }
 
 // One draw of `vertices` (a triangle list, or quad corners when `quads`), which the
