@@ -2,7 +2,7 @@
 # The checks CI runs after ./test.sh (which builds build/ and runs every test once):
 #  1. every test program of build/ again, its tests in a shuffled order, twice over, so that
 #     a test that leans on state left by another fails. Suites named "...Run" start the real
-#     game in a child process, and the content tool's determinism test runs the tool twice:
+#     game in a child process, and the content tool's determinism test runs the whole tool:
 #     they share no state with the tests beside them, so shuffling them repeats the normal
 #     run at twice its cost and they are left out;
 #  2. the loaders' tests, the saved fuzz inputs and the unit tests of the game's logic once
