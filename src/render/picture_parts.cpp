@@ -121,6 +121,68 @@ std::vector<PictureBand> FindPictureBands(const std::vector<std::uint8_t>& rgba,
   return bands;
 }
 
+namespace {
+
+// Columns [x0, x1] in texels; empty when x0 > x1.
+struct Span {
+  double x0 = 1, x1 = 0;
+  bool Empty() const { return x0 > x1; }
+  void Add(const Span& o) {
+    if (o.Empty()) return;
+    if (Empty()) return void(*this = o);
+    x0 = std::min(x0, o.x0), x1 = std::max(x1, o.x1);
+  }
+};
+
+// Per row, the columns a sample reads from that row's texels of alpha `minAlpha` or more:
+// texel x is read from [x - 0.5, x + 1.5), widened by half a texel more against rounding.
+std::vector<Span> RowSpans(const std::vector<std::uint8_t>& rgba, int width, int height,
+                           int minAlpha) {
+  std::vector<Span> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] < minAlpha) continue;
+      rows[y].Add({std::max(x - 1.0, 0.0), std::min(x + 2.0, double(width))});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<OutlineEdge> FindPictureOutline(const std::vector<std::uint8_t>& rgba, int width,
+                                            int height, int minAlpha, int bands) {
+  if (width <= 0 || height <= 0 || bands < 1 ||
+      rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+    return {{0, 0, 1}, {1, 0, 1}};
+  }
+  const std::vector<Span> rows = RowSpans(rgba, width, height, minAlpha);
+  int first = 0, last = height - 1;
+  while (first < height && rows[first].Empty()) ++first;
+  if (first == height) return {};
+  while (rows[last].Empty()) --last;
+  // Row y is read from [y - 0.5, y + 1.5); half a texel more, as for the columns.
+  const double top = std::max(first - 1.0, 0.0), bottom = std::min(last + 2.0, double(height));
+  auto edgeRow = [&](int i) { return top + (bottom - top) * i / bands; };
+  std::vector<Span> band(static_cast<std::size_t>(bands));
+  for (int i = 0; i < bands; ++i) {
+    // The rows read somewhere in the band.
+    const int y0 = std::max(static_cast<int>(std::floor(edgeRow(i) - 1.5)), 0);
+    const int y1 = std::min(static_cast<int>(std::ceil(edgeRow(i + 1) + 0.5)), height - 1);
+    for (int y = y0; y <= y1; ++y) band[i].Add(rows[y]);
+  }
+  std::vector<OutlineEdge> edges;
+  for (int i = 0; i <= bands; ++i) {
+    Span joined;
+    if (i > 0) joined.Add(band[i - 1]);
+    if (i < bands) joined.Add(band[i]);
+    if (joined.Empty()) joined = {width / 2.0, width / 2.0};  // between two empty bands
+    edges.push_back({static_cast<float>(edgeRow(i) / height), static_cast<float>(joined.x0 / width),
+                     static_cast<float>(joined.x1 / width)});
+  }
+  return edges;
+}
+
 const std::vector<PictureBand>& VisibleBands(const CTexture& texture) {
   if (texture.visibleBandsOf != texture.pixels.data()) {
     // A new picture always has a new pixel buffer: LoadFile decodes into a fresh one while

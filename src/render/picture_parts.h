@@ -40,6 +40,22 @@ struct PictureBand {
 std::vector<PictureBand> FindPictureBands(const std::vector<std::uint8_t>& rgba, int width,
                                           int height, int minAlpha);
 
+// One edge of a picture's outline: the columns [s0, s1] in texture coordinates at the
+// row t (from the top).
+struct OutlineEdge {
+  float t = 0, s0 = 0, s1 = 1;
+};
+
+// The outline of the part of a picture that can show, as edges from its top down, in
+// `bands` trapezoids of equal height between successive edges. The trapezoids hold every
+// point whose bilinear sample reads a texel of alpha `minAlpha` or more (with half a texel
+// to spare), so that a clamped picture drawn as them instead of whole gives the same pixels
+// under the alpha test or blending. Each edge is the wider of the two bands it joins, and
+// successive trapezoids share it, so no pixel falls between them. A picture without such
+// texels gives no edges; a picture without pixels gives the whole picture.
+std::vector<OutlineEdge> FindPictureOutline(const std::vector<std::uint8_t>& rgba, int width,
+                                            int height, int minAlpha, int bands);
+
 // The bands of a texture's picture that blending lets show (alpha above 0), found the
 // first time they are asked for and kept with the texture until its picture changes.
 const std::vector<PictureBand>& VisibleBands(const CTexture& texture);

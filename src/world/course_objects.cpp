@@ -54,6 +54,12 @@ void EnsureTexture(ObjectType& t) {
   if (t.textureObject || !t.draw) return;
   t.textureObject = std::make_unique<CTexture>();
   t.textureObject->Load(g_settings.objects_dir, t.texture, false);
+  // Two bands: a tree's crown narrows to its top, so the outline takes 70 to 90 % of the
+  // picture's area for four triangles. More and smaller bands cost more than they save:
+  // the rasteriser shades every 4 x 4 block a triangle touches in full, and the blocks
+  // along the bands' shared edges of a distant tree are shaded once for each band.
+  const CTexture& picture = *t.textureObject;
+  t.outline = FindPictureOutline(picture.pixels, picture.width, picture.height, 1, 2);
 }
 
 // Image column and row of "trees.png" (turned upside down) to the world position: the
@@ -94,25 +100,45 @@ ObjectSize SizeForType(int type, const CourseLoadSettings& s) {
   }
 }
 
-// A vertical quad of width `diam` and height `height` centred on the origin, spanning the
-// horizontal direction `side`.
-void Billboard(const Vec3& side, double diam, double height) {
-  Vec3 a = side * (-diam / 2), b = side * (diam / 2);
+// A vertical picture of width `diam` and height `height` standing on the origin, centred
+// on it and spanning the horizontal direction `side`: the trapezoids of its outline, each
+// corner placed where it lies on the whole picture.
+void Billboard(const Vec3& side, double diam, double height,
+               const std::vector<OutlineEdge>& outline) {
+  auto corner = [&](float s, float t) {
+    const Vec3 across = side * (diam * (s - 0.5));
+    glTexCoord2f(s, t);
+    glVertex3d(across.x, height * (1 - t), across.z);
+  };
   glBegin(GL_QUADS);
-  glTexCoord2f(0, 1);
-  glVertex3d(a.x, 0, a.z);
-  glTexCoord2f(1, 1);
-  glVertex3d(b.x, 0, b.z);
-  glTexCoord2f(1, 0);
-  glVertex3d(b.x, height, b.z);
-  glTexCoord2f(0, 0);
-  glVertex3d(a.x, height, a.z);
+  for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+    const OutlineEdge &top = outline[i], &bottom = outline[i + 1];
+    corner(bottom.s0, bottom.t);
+    corner(bottom.s1, bottom.t);
+    corner(top.s1, top.t);
+    corner(top.s0, top.t);
+  }
   glEnd();
 }
 
 bool InClipBand(double z, const Vec3& camera) {
   return camera.z - g_settings.forward_clip_distance <= z &&
          z <= camera.z + g_settings.backward_clip_distance;
+}
+
+struct CrossedQuads {
+  bool facingZ = true, facingX = true;  // the quad in the x-y plane, the one in the z-y plane
+};
+
+// Up to tree_detail_distance (horizontally) a tree is drawn crosswise. Beyond it only the
+// quad that faces the camera more is drawn: the other is seen within 45 degrees of edge-on,
+// a sliver of few pixels that costs the rasteriser about as much as a whole picture.
+CrossedQuads QuadsToDraw(const Vec3& tree, const Vec3& camera) {
+  const double dx = camera.x - tree.x, dz = camera.z - tree.z;
+  const double detail = g_settings.tree_detail_distance;
+  if (dx * dx + dz * dz <= detail * detail) return {};
+  const bool alongZ = std::abs(dz) >= std::abs(dx);
+  return {alongZ, !alongZ};
 }
 
 void BindType(int type, int& bound) {
@@ -249,8 +275,10 @@ void DrawObjects(const CourseWorld& w, const Vec3& camera) {
     glPushMatrix();
     glTranslated(t.pos.x, t.pos.y, t.pos.z);
     if (g_settings.detail_level > 1) glRotated(1, 0, 1, 0);
-    Billboard({1, 0, 0}, t.diam, t.height);
-    Billboard({0, 0, 1}, t.diam, t.height);
+    const auto& outline = objectTypes[t.type].outline;
+    const CrossedQuads quads = QuadsToDraw(t.pos, camera);
+    if (quads.facingZ) Billboard({1, 0, 0}, t.diam, t.height, outline);
+    if (quads.facingX) Billboard({0, 0, 1}, t.diam, t.height, outline);
     glPopMatrix();
   }
   for (const auto& item : w.items) {
@@ -262,7 +290,7 @@ void DrawObjects(const CourseWorld& w, const Vec3& camera) {
     d.Normalize();
     glPushMatrix();
     glTranslated(item.pos.x, item.pos.y, item.pos.z);
-    Billboard({-d.z, 0, d.x}, item.diam, item.height);
+    Billboard({-d.z, 0, d.x}, item.diam, item.height, type.outline);
     glPopMatrix();
   }
 }

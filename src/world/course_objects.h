@@ -14,8 +14,11 @@ struct ObjectType {
   std::string name;
   std::string texture;                      // file name in the objects folder
   std::unique_ptr<CTexture> textureObject;  // loaded on first use in a course
-  bool snap = true;                         // initial `active` of its items
-  bool coll = false;                        // collidable (trees)
+  // The part of the picture that can show, found when the texture loads; a billboard
+  // covers only it. The whole picture until then, and when the texture has no pixels.
+  std::vector<OutlineEdge> outline{{0, 0, 1}, {1, 0, 1}};
+  bool snap = true;   // initial `active` of its items
+  bool coll = false;  // collidable (trees)
   bool draw = true;
   bool reset = false;  // a reset marker
   bool usenorm = false;

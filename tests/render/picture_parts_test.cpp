@@ -83,6 +83,66 @@ TEST(PictureParts, BandsHoldTheRunsOfColumnsThatCanShowNearTheirRows) {
   }
 }
 
+// The columns of the outline at row v (texels from the top), between the edges around it.
+std::array<double, 2> OutlineAt(const std::vector<OutlineEdge>& edges, int w, int h, double v) {
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const double t0 = edges[i].t * h, t1 = edges[i + 1].t * h;
+    if (v < t0 || v > t1) continue;
+    const double f = t1 > t0 ? (v - t0) / (t1 - t0) : 0;
+    return {(edges[i].s0 + f * (edges[i + 1].s0 - edges[i].s0)) * w,
+            (edges[i].s1 + f * (edges[i + 1].s1 - edges[i].s1)) * w};
+  }
+  return {1, 0};  // outside the outline's rows: nothing
+}
+
+TEST(PictureParts, OutlineHoldsEveryPointWhoseSampleReadsAVisibleTexel) {
+  struct Case {
+    std::string what;
+    int bands;
+    std::vector<std::array<int, 4>> boxes;  // x0, y0, x1, y1 inclusive, alpha 200, on 24 x 40
+    double maxArea;                         // of the outline, over the picture's
+  };
+  const Case cases[] = {
+      {"one texel", 2, {{7, 9, 7, 9}}, 0.02},
+      {"a crown narrowing to its top over a trunk",
+       3,
+       {{11, 2, 12, 5}, {8, 6, 15, 14}, {5, 15, 18, 24}, {2, 25, 21, 33}, {11, 34, 12, 39}},
+       0.9},
+      {"two groups with empty bands between", 8, {{0, 0, 3, 2}, {20, 37, 23, 39}}, 0.5},
+      {"the whole picture", 1, {{0, 0, 23, 39}}, 1.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> px(24 * 40 * 4, 0);
+    for (auto [x0, y0, x1, y1] : c.boxes) {
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) px[(y * 24 + x) * 4 + 3] = 200;
+    }
+    const std::vector<OutlineEdge> edges = FindPictureOutline(px, 24, 40, 1, c.bands);
+    ASSERT_EQ(edges.size(), static_cast<std::size_t>(c.bands + 1)) << c.what;
+    double area = 0;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+      area += (edges[i + 1].t - edges[i].t) *
+              (edges[i].s1 - edges[i].s0 + edges[i + 1].s1 - edges[i + 1].s0) / 2;
+      EXPECT_LE(edges[i].t, edges[i + 1].t) << c.what;
+    }
+    EXPECT_LE(area, c.maxArea) << c.what;
+    // Texel (x, y) is read by samples in [x - 0.5, x + 1.5) x [y - 0.5, y + 1.5), clamped.
+    for (auto [x0, y0, x1, y1] : c.boxes) {
+      for (double v = std::max(y0 - 0.5, 0.0); v <= std::min(y1 + 1.5, 40.0); v += 0.25) {
+        const auto [s0, s1] = OutlineAt(edges, 24, 40, v);
+        EXPECT_LE(s0, std::max(x0 - 0.5, 0.0)) << c.what << " at row " << v;
+        EXPECT_GE(s1, std::min(x1 + 1.5, 24.0)) << c.what << " at row " << v;
+      }
+    }
+  }
+  EXPECT_TRUE(FindPictureOutline(std::vector<std::uint8_t>(24 * 40 * 4, 0), 24, 40, 1, 2).empty())
+      << "a transparent picture has nothing to draw";
+  const std::vector<OutlineEdge> whole = FindPictureOutline({}, 0, 0, 1, 2);
+  ASSERT_EQ(whole.size(), 2u) << "a picture without pixels is drawn whole";
+  EXPECT_EQ(whole[1].t - whole[0].t, 1.0f);
+  EXPECT_EQ(whole[0].s1 - whole[0].s0, 1.0f);
+}
+
 class PicturePartsDraw : public GraphicsTest {
  protected:
   void SetUp() override {

@@ -134,6 +134,7 @@ TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
   g_settings.forward_clip_distance = 100;
   g_settings.backward_clip_distance = 20;
   g_settings.detail_level = 4;
+  g_settings.tree_detail_distance = 200;
   ObjectTypes().clear();
   ObjectTypes().resize(2);
   ObjectTypes()[1].coll = true;
@@ -147,6 +148,108 @@ TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
   DrawObjects(w, {0, 0, 0});
   gfx::EndFrame();
   EXPECT_EQ(quads, 2 * 2 + 1);  // two trees of two quads each, one item
+}
+
+TEST_F(DrawObjectsTest, BeyondTheDetailDistanceATreeShowsTheQuadFacingTheCamera) {
+  g_settings.forward_clip_distance = 100;
+  g_settings.backward_clip_distance = 20;
+  g_settings.tree_detail_distance = 30;
+  ObjectTypes().clear();
+  ObjectTypes().resize(1);
+  ObjectTypes()[0].coll = true;
+  struct Case {
+    const char* what;
+    Vec3 tree;            // the camera stands at the origin
+    bool alongX, alongZ;  // the quads drawn: in the x-y plane, in the z-y plane
+  };
+  const Case cases[] = {
+      {"within the distance: crosswise", {0, 0, -29.9}, true, true},
+      {"within it diagonally", {21, 0, -21}, true, true},
+      {"down the slope beyond it", {0, 0, -30.1}, true, false},
+      {"uphill, within it", {3, 0, 19.9}, true, true},
+      {"to the side beyond it", {40, 0, -10}, false, true},
+      {"diagonally beyond it, more down the slope", {30, 0, -31}, true, false},
+  };
+  for (const Case& c : cases) {
+    CourseWorld w;
+    w.trees.push_back({c.tree, 2, 1, 0});
+    bool alongX = false, alongZ = false;
+    gfx::SetDrawObserver([&](const gfx::DrawRecord& r) {
+      for (std::size_t i = 0; i < r.vertices.size(); i += 6) {
+        (r.vertices[i].pos[2] == 0 ? alongX : alongZ) = true;  // six vertices a trapezoid
+      }
+    });
+    gfx::BeginFrame({kSize, kSize});
+    DrawObjects(w, {0, 0, 0});
+    gfx::EndFrame();
+    EXPECT_EQ(alongX, c.alongX) << c.what;
+    EXPECT_EQ(alongZ, c.alongZ) << c.what;
+  }
+}
+
+// A tree picture: a green crown narrowing to its top over a trunk, the rest transparent.
+void TreePicture(CTexture& t) {
+  t.width = 32;
+  t.height = 64;
+  t.pixels.assign(32 * 64 * 4, 0);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      std::uint8_t* p = &t.pixels[(y * 32 + x) * 4];
+      const int half = y < 52 ? y * 15 / 52 : 2;  // crown, then trunk
+      if (std::abs(2 * x - 31) > 2 * half + 1) continue;
+      p[0] = static_cast<std::uint8_t>(40 + x * 3), p[1] = static_cast<std::uint8_t>(120 + y);
+      p[2] = 60, p[3] = static_cast<std::uint8_t>(std::abs(2 * x - 31) >= 2 * half ? 160 : 255);
+    }
+  }
+  t.id = gfx::CreateTexture(t.width, t.height, t.pixels.data(), false);
+}
+
+TEST_F(DrawObjectsTest, TreesDrawnThroughTheirOutlineShowTheSamePixels) {
+  g_settings.forward_clip_distance = 100;
+  g_settings.backward_clip_distance = 20;
+  g_settings.tree_detail_distance = 100;
+  g_settings.detail_level = 4;
+  ObjectTypes().clear();
+  ObjectTypes().resize(1);
+  ObjectType& type = ObjectTypes()[0];
+  type.coll = true;
+  type.textureObject = std::make_unique<CTexture>();
+  TreePicture(*type.textureObject);
+  ASSERT_NE(type.textureObject->id, 0u);
+  const std::vector<OutlineEdge> whole = type.outline;
+  const CTexture& picture = *type.textureObject;
+  const std::vector<OutlineEdge> outline =
+      FindPictureOutline(picture.pixels, picture.width, picture.height, 1, 2);
+  CourseWorld w;
+  // Near and far, straight ahead and to the side (its second quad seen at an angle).
+  w.trees.push_back({{0.3, -1.6, -5}, 3, 2, 0});
+  w.trees.push_back({{-2.2, -1.2, -4}, 2.5, 2, 0});
+  w.trees.push_back({{1.5, -1, -14}, 2, 1.5, 0});
+  auto draw = [&](const std::vector<OutlineEdge>& shape) {
+    type.outline = shape;
+    return Render(
+        [&] {
+          gfx::glMatrixMode(gfx::GL_PROJECTION);
+          gfx::glLoadIdentity();
+          gfx::gluPerspective(60, 1, 0.5, 100);
+          gfx::glMatrixMode(gfx::GL_MODELVIEW);
+          gfx::glLoadIdentity();
+          DrawObjects(w, {0, 0, 0});
+        },
+        {0.2f, 0.3f, 0.9f, 1});
+  };
+  const Readback wholeShot = draw(whole);
+  const Readback outlineShot = draw(outline);
+  int differing = 0, tree = 0;
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const auto a = wholeShot.At(x, y), b = outlineShot.At(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+      tree += a.b < 200;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(tree, 300) << "the trees show in the picture";
 }
 
 }  // namespace
