@@ -23,6 +23,13 @@ unsigned ParticleTexture() {
   return t != nullptr ? t->id : 0;
 }
 
+// Spray and flakes cover only the parts of their squares that can show: some two thirds
+// of the shipped picture's area, fewer pixels for the rasteriser to shade and blend.
+ParticleShapes ParticleTextureShapes() {
+  const CTexture* t = GetCommonTexture(kParticleTexture);
+  return t != nullptr ? FindParticleShapes(t->pixels, t->width, t->height) : WholeParticleShapes();
+}
+
 void ShareWind(const WindModel& wind) {
   SetWind({wind.On(), wind.Vector()});
 }
@@ -41,6 +48,7 @@ RaceEffects::RaceEffects() : batch_(4096) {}
 
 void RaceEffects::Start(RaceSession& race, int snow, int wind) {
   race.stepObserver = this;
+  particleShapes_ = ParticleTextureShapes();
   spray_.Clear();
   marks_.Clear();
   marks_.SetTextures(-1, -1, -1);
@@ -86,13 +94,16 @@ void RaceEffects::OverObjects(const RaceSession& race) {
   const Mat4& view = race.body.viewMatrix;
   const Vec3 right{view.m[0][0], view.m[0][1], view.m[0][2]};
   const Vec3 up{view.m[1][0], view.m[1][1], view.m[1][2]};
-  spray_.AddQuads(batch_, texture, right, up, ParticleColor(true));
+  spray_.AddQuads(batch_, texture, right, up, ParticleColor(true), particleShapes_);
   FlushParticles(batch_);
 }
 
 void RaceEffects::OverCharacter(const RaceSession& race) {
   const unsigned texture = ParticleTexture();
-  if (texture != 0) flakes_.AddQuads(batch_, texture, race.body.viewDirection, ParticleColor(true));
+  if (texture != 0) {
+    flakes_.AddQuads(batch_, texture, race.body.viewDirection, ParticleColor(true),
+                     particleShapes_);
+  }
   curtains_.AddQuads(batch_, ParticleColor(false));
   FlushParticles(batch_);
 }

@@ -49,4 +49,6 @@ class RaceEffects : public RaceStepObserver, public RaceFrameLayers {
   WindModel wind_;
   TrackMarkRing marks_;
   gfx::QuadBatch batch_;
+  // The parts of the particle picture's quadrants that can show, found when a race starts.
+  ParticleShapes particleShapes_ = WholeParticleShapes();
 };

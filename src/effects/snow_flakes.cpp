@@ -107,7 +107,7 @@ void SnowFlakes::Update(double dt, const Vec3& camera, const Vec3& wind, bool ig
 }
 
 void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& viewDirection,
-                          const gfx::Vec4f& color) const {
+                          const gfx::Vec4f& color, const ParticleShapes& shapes) const {
   const ViewFrustum& frustum = CurrentFrustum();
   const Plane& leftPlane = frustum.planes[2];
   const Plane& rightPlane = frustum.planes[3];
@@ -120,7 +120,8 @@ void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& v
       if (leftPlane.Distance({f.x, f.y, f.z}) > 0 || rightPlane.Distance({f.x, f.y, f.z}) > 0) {
         continue;
       }
-      const Quadrant q = ParticleQuadrant(f.variant);
+      const ParticleShape& shape = shapes[static_cast<std::size_t>(f.variant & 3)];
+      const Quadrant& q = shape.box;
       const double size = f.size;
       auto corner = [&](double cx, double cy, float u, float t) {
         return gfx::Vertex{{static_cast<float>(f.x + cx * c), static_cast<float>(f.y + cy),
@@ -129,8 +130,10 @@ void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& v
                            {u, t},
                            {color[0], color[1], color[2], color[3]}};
       };
-      batch.Add(texture, corner(0, 0, q.s0, q.tBottom), corner(size, 0, q.s1, q.tBottom),
-                corner(size, size, q.s1, q.tTop), corner(0, size, q.s0, q.tTop));
+      const double x0 = size * shape.x0, x1 = size * shape.x1;
+      const double y0 = size * shape.y0, y1 = size * shape.y1;
+      batch.Add(texture, corner(x0, y0, q.s0, q.tBottom), corner(x1, y0, q.s1, q.tBottom),
+                corner(x1, y1, q.s1, q.tTop), corner(x0, y1, q.s0, q.tTop));
     }
   }
 }

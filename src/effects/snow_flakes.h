@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "effects/snow_spray.h"
 #include "math/vec_math.h"
 #include "render/quad_batch.h"
 
@@ -55,9 +56,10 @@ class SnowFlakes {
   // Drifts the flakes with the wind and the camera's movement since the last update
   // (vertical movement left out while `ignoreClimb`, as during the intro), then wraps them.
   void Update(double dt, const Vec3& camera, const Vec3& wind, bool ignoreClimb);
-  // The flakes between the left and right planes of the current view frustum.
+  // The flakes between the left and right planes of the current view frustum, each the
+  // part of its square that `shapes` gives for its variant.
   void AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& viewDirection,
-                const gfx::Vec4f& color) const;
+                const gfx::Vec4f& color, const ParticleShapes& shapes) const;
 
   const std::vector<FlakeArea>& Areas() const { return areas_; }
   std::vector<FlakeArea>& Areas() { return areas_; }

@@ -25,6 +25,53 @@ Quadrant ParticleQuadrant(int variant) {
   return {s0, s0 + 0.5f, t0, t0 + 0.5f};
 }
 
+ParticleShapes WholeParticleShapes() {
+  ParticleShapes shapes;
+  for (int v = 0; v < 4; ++v) shapes[v] = {ParticleQuadrant(v), 0, 1, 0, 1};
+  return shapes;
+}
+
+namespace {
+
+// Quadrant `variant`'s box of samples reading visible texels; see FindParticleShapes.
+ParticleShape QuadrantShape(const std::vector<std::uint8_t>& rgba, int width, int height,
+                            int variant) {
+  const int qw = width / 2, qh = height / 2;
+  const int X0 = (variant % 2) * qw, Y0 = (variant / 2) * qh;  // texels, rows from the top
+  int bx0 = X0 + qw, bx1 = X0, by0 = Y0 + qh, by1 = Y0;
+  for (int y = std::max(Y0 - 1, 0); y <= std::min(Y0 + qh, height - 1); ++y) {
+    for (int x = std::max(X0 - 1, 0); x <= std::min(X0 + qw, width - 1); ++x) {
+      if (rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3] == 0) continue;
+      bx0 = std::min(bx0, x - 1), bx1 = std::max(bx1, x + 2);
+      by0 = std::min(by0, y - 1), by1 = std::max(by1, y + 2);
+    }
+  }
+  if (bx1 < bx0) {
+    bx0 = bx1 = X0, by0 = by1 = Y0;  // nothing shows: an empty box at the top-left corner
+  } else {
+    bx0 = std::max(bx0, X0), bx1 = std::min(bx1, X0 + qw);
+    by0 = std::max(by0, Y0), by1 = std::min(by1, Y0 + qh);
+  }
+  const float W = static_cast<float>(width), H = static_cast<float>(height);
+  return {{bx0 / W, bx1 / W, by0 / H, by1 / H},
+          static_cast<float>(bx0 - X0) / qw,
+          static_cast<float>(bx1 - X0) / qw,
+          static_cast<float>(Y0 + qh - by1) / qh,
+          static_cast<float>(Y0 + qh - by0) / qh};
+}
+
+}  // namespace
+
+ParticleShapes FindParticleShapes(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  if (width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 ||
+      rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+    return WholeParticleShapes();
+  }
+  ParticleShapes shapes;
+  for (int v = 0; v < 4; ++v) shapes[v] = QuadrantShape(rgba, width, height, v);
+  return shapes;
+}
+
 SprayCounts SprayAmounts(const RacerBody& b, double h, double speed) {
   const double f = std::min(speed / 40, 1.0);
   const double T = h * 3000 * f, U = h * 500 * f, K = b.braking ? h * 2000 * f : 0;
@@ -108,21 +155,24 @@ void SnowSpray::Update(double dt) {
 }
 
 void SnowSpray::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& right, const Vec3& up,
-                         const gfx::Vec4f& color) const {
+                         const gfx::Vec4f& color, const ParticleShapes& shapes) const {
   for (const SprayParticle& p : particles_) {
     if (p.age < 0) continue;
-    const Quadrant q = ParticleQuadrant(p.variant);
-    const Vec3 r = right * (p.size / 2), u = up * (p.size / 2);
+    const ParticleShape& shape = shapes[static_cast<std::size_t>(p.variant & 3)];
+    const Quadrant& q = shape.box;
+    const Vec3 r = right * p.size, u = up * p.size;  // the whole square's width and height
+    const Vec3 bottomLeft = p.position - r * 0.5 - u * 0.5;
     const float a = color[3] * static_cast<float>(p.alpha);
-    auto corner = [&](const Vec3& c, float s, float t) {
+    auto corner = [&](float x, float y, float s, float t) {
+      const Vec3 c = bottomLeft + r * x + u * y;
       return gfx::Vertex{
           {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)},
           {0, 0, 1},
           {s, t},
           {color[0], color[1], color[2], a}};
     };
-    batch.Add(texture, corner(p.position - r - u, q.s0, q.tBottom),
-              corner(p.position + r - u, q.s1, q.tBottom), corner(p.position + r + u, q.s1, q.tTop),
-              corner(p.position - r + u, q.s0, q.tTop));
+    batch.Add(texture, corner(shape.x0, shape.y0, q.s0, q.tBottom),
+              corner(shape.x1, shape.y0, q.s1, q.tBottom), corner(shape.x1, shape.y1, q.s1, q.tTop),
+              corner(shape.x0, shape.y1, q.s0, q.tTop));
   }
 }

@@ -2,7 +2,9 @@
 // fall, grow and fade within a second.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "math/vec_math.h"
@@ -27,6 +29,31 @@ struct SprayCounts {
 };
 SprayCounts SprayAmounts(const RacerBody& body, double h, double speed);
 
+// The texture square of quadrant `variant` (0..3: column variant % 2, row variant / 2 from
+// the top) of the 2 x 2 particle picture.
+struct Quadrant {
+  float s0, s1, tTop, tBottom;
+};
+Quadrant ParticleQuadrant(int variant);
+
+// The part of a particle's square that can show: its box in texture coordinates and where
+// that box lies on the square (x across from the left, y up from the bottom, 0..1).
+struct ParticleShape {
+  Quadrant box;
+  float x0, x1, y0, y1;
+};
+using ParticleShapes = std::array<ParticleShape, 4>;  // by variant
+
+// Every quadrant whole.
+ParticleShapes WholeParticleShapes();
+// Each quadrant of a 2 x 2 particle picture (RGBA rows from the top) cut to the box, within
+// the quadrant, of the samples that read a texel of alpha above 0, its neighbours' beside
+// its edges included (texel x is read from [x - 0.5, x + 1.5), and half a texel is spared).
+// A particle drawn as its box shows the same pixels as its whole square: every other
+// sample has alpha 0, which the alpha test drops. A quadrant without such texels gives an
+// empty box; a picture without pixels, or of an odd size, whole quadrants.
+ParticleShapes FindParticleShapes(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 class SnowSpray {
  public:
   static constexpr std::size_t kCapacity = 10000;
@@ -44,9 +71,10 @@ class SnowSpray {
   // Ages, moves and fades every particle; the dead ones are removed.
   void Update(double dt);
   // The shown particles as squares facing the camera (`right`, `up`: its unit axes),
-  // coloured `color` with the particle's fade in the alpha.
+  // coloured `color` with the particle's fade in the alpha, each the part of its square
+  // that `shapes` gives for its variant.
   void AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& right, const Vec3& up,
-                const gfx::Vec4f& color) const;
+                const gfx::Vec4f& color, const ParticleShapes& shapes) const;
 
   const std::vector<SprayParticle>& Particles() const { return particles_; }
 
@@ -54,10 +82,3 @@ class SnowSpray {
   std::vector<SprayParticle> particles_;
   bool capReported_ = false;
 };
-
-// The texture square of quadrant `variant` (0..3: column variant % 2, row variant / 2 from
-// the top) of the 2 x 2 particle picture.
-struct Quadrant {
-  float s0, s1, tTop, tBottom;
-};
-Quadrant ParticleQuadrant(int variant);

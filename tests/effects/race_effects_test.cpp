@@ -10,6 +10,7 @@
 
 #include "data/settings.h"
 #include "effects/effects_fixture.h"
+#include "effects/snow_spray.h"
 #include "race/camera.h"
 #include "support/graphics_fixture.h"
 #include "world/frustum.h"
@@ -204,7 +205,7 @@ TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
   gfx::QuadBatch batch;
   auto batched = Render([&] {
     View();
-    flakes.AddQuads(batch, texture_, view, color);
+    flakes.AddQuads(batch, texture_, view, color, WholeParticleShapes());
     batch.Flush();
   });
   EXPECT_EQ(draws_, 1);
@@ -303,6 +304,65 @@ TEST_F(EffectsPixelsTest, CurtainSpritesDrawTheSamePictureAsWholeCells) {
   EXPECT_GT(inked, 20) << "the dots do not show";
   EXPECT_LE(Differing(whole, parts), 2);
   gfx::DeleteTexture(sparse);
+}
+
+TEST_F(EffectsPixelsTest, SprayAndFlakesCutToTheirShapesDrawTheSamePicture) {
+  // A 16 x 16 particle picture: a dot in the middle of quadrant 0, a bar along quadrant 1's
+  // left edge that filtering also reads from quadrant 0's right edge, a wide blob in
+  // quadrant 2 and nothing in quadrant 3.
+  constexpr int kSide = 16;
+  std::vector<std::uint8_t> px(kSide * kSide * 4, 0);
+  auto dot = [&](int x, int y, std::uint8_t alpha) {
+    std::uint8_t* p = &px[(y * kSide + x) * 4];
+    p[0] = 250, p[1] = static_cast<std::uint8_t>(60 + 10 * x), p[2] = 30, p[3] = alpha;
+  };
+  for (int y = 3; y <= 4; ++y)
+    for (int x = 3; x <= 4; ++x) dot(x, y, 255);
+  for (int y = 1; y <= 6; ++y) dot(8, y, 220);
+  for (int y = 9; y <= 14; ++y)
+    for (int x = 1; x <= 6; ++x) dot(x, y, (x + y) % 3 == 0 ? 120 : 255);
+  const gfx::GLuint picture = gfx::CreateTexture(kSide, kSide, px.data());
+  const ParticleShapes shapes = FindParticleShapes(px, kSide, kSide);
+  double area = 0;
+  for (const ParticleShape& s : shapes) area += (s.x1 - s.x0) * (s.y1 - s.y0);
+  EXPECT_LT(area, 0.75 * 4) << "the shapes leave out most of the empty texels";
+
+  std::srand(13);
+  SnowFlakes flakes;
+  flakes.Init(1, {});
+  int n = 0;
+  for (FlakeArea& area : flakes.Areas()) {
+    area.flakes.resize(8);
+    for (Flake& f : area.flakes) {
+      f.x = 2 + (n * 23) % 48, f.y = 2 + (n * 37) % 46, f.z = 0;
+      f.size = 9 + n % 7, f.variant = n % 4;
+      ++n;
+    }
+  }
+  SnowSpray spray;
+  for (int i = 0; i < 12; ++i) spray.Create({8.0 + 4 * i, 8.0 + 3 * i, 0}, {0, 0, 0}, 1);
+  auto draw = [&](const ParticleShapes& cut) {
+    return Render([&] {
+      using namespace gfx;
+      View();
+      glEnable(GL_ALPHA_TEST);
+      glAlphaFunc(GL_GEQUAL, 0.5f);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      gfx::QuadBatch batch;
+      flakes.AddQuads(batch, picture, {1, -0.3, 2}, {1, 1, 1, 1}, cut);
+      spray.AddQuads(batch, picture, {1, 0, 0}, {0, 1, 0}, {1, 1, 1, 1}, cut);
+      batch.Flush();
+      glDisable(GL_ALPHA_TEST);
+    });
+  };
+  const auto whole = draw(WholeParticleShapes());
+  const auto cut = draw(shapes);
+  int inked = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); i += 4) inked += whole.pixels[i] > 100;
+  EXPECT_GT(inked, 100) << "the particles do not show";
+  EXPECT_LE(Differing(whole, cut), 2);
+  gfx::DeleteTexture(picture);
 }
 
 }  // namespace

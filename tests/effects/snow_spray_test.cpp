@@ -4,13 +4,66 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "data/message_log.h"
 #include "effects/effects_fixture.h"
 #include "support/logged.h"
 
 namespace {
+
+TEST(SnowSpray, ParticleShapesHoldTheSamplesThatReadVisibleTexels) {
+  struct Case {
+    std::string what;
+    std::vector<std::array<int, 2>> texels;  // x, y on a 16 x 16 picture, alpha 200
+    // Per variant: the box in texels (x0, x1, y0, y1, rows from the top).
+    std::array<std::array<int, 4>, 4> boxes;
+  };
+  const Case cases[] = {
+      {"nothing shows: empty boxes at the quadrants' corners",
+       {},
+       {{{0, 0, 0, 0}, {8, 8, 0, 0}, {0, 0, 8, 8}, {8, 8, 8, 8}}}},
+      {"a texel in the middle of quadrant 0",
+       {{3, 4}},
+       {{{2, 5, 3, 6}, {8, 8, 0, 0}, {0, 0, 8, 8}, {8, 8, 8, 8}}}},
+      {"a texel at quadrant 1's left edge is also read from quadrant 0",
+       {{8, 2}},
+       {{{7, 8, 1, 4}, {8, 10, 1, 4}, {0, 0, 8, 8}, {8, 8, 8, 8}}}},
+      {"a texel in the picture's corner",
+       {{15, 15}},
+       {{{0, 0, 0, 0}, {8, 8, 0, 0}, {0, 0, 8, 8}, {14, 16, 14, 16}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> px(16 * 16 * 4, 0);
+    for (auto [x, y] : c.texels) px[(y * 16 + x) * 4 + 3] = 200;
+    const ParticleShapes shapes = FindParticleShapes(px, 16, 16);
+    for (int v = 0; v < 4; ++v) {
+      const ParticleShape& s = shapes[v];
+      const auto [x0, x1, y0, y1] = c.boxes[v];
+      EXPECT_FLOAT_EQ(s.box.s0 * 16, x0) << c.what << ", variant " << v;
+      EXPECT_FLOAT_EQ(s.box.s1 * 16, x1) << c.what << ", variant " << v;
+      EXPECT_FLOAT_EQ(s.box.tTop * 16, y0) << c.what << ", variant " << v;
+      EXPECT_FLOAT_EQ(s.box.tBottom * 16, y1) << c.what << ", variant " << v;
+      // The same box on the particle's square, y up from the bottom of the quadrant.
+      const Quadrant q = ParticleQuadrant(v);
+      EXPECT_FLOAT_EQ(s.x0, (s.box.s0 - q.s0) * 2) << c.what;
+      EXPECT_FLOAT_EQ(s.x1, (s.box.s1 - q.s0) * 2) << c.what;
+      EXPECT_FLOAT_EQ(s.y0, (q.tBottom - s.box.tBottom) * 2) << c.what;
+      EXPECT_FLOAT_EQ(s.y1, (q.tBottom - s.box.tTop) * 2) << c.what;
+    }
+  }
+  for (int size : {0, 15}) {
+    const ParticleShapes whole =
+        FindParticleShapes(std::vector<std::uint8_t>(size * size * 4, 255), size, size);
+    for (int v = 0; v < 4; ++v) {
+      EXPECT_EQ(whole[v].x1 - whole[v].x0, 1.0f) << "size " << size;
+      EXPECT_EQ(whole[v].box.s0, ParticleQuadrant(v).s0) << "size " << size;
+    }
+  }
+}
 
 TEST(SnowSpray, AmountsBySpeedSteeringAndBraking) {
   struct Case {
