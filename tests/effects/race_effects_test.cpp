@@ -145,6 +145,26 @@ class EffectsPixelsTest : public GraphicsTest {
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
   }
+  // Six or more flakes an area, spread over the window, of sizes from `minSize` up.
+  static void SpreadFlakes(SnowFlakes& flakes, int perArea, int minSize, int sizes) {
+    int n = 0;
+    for (FlakeArea& area : flakes.Areas()) {
+      area.flakes.resize(static_cast<std::size_t>(perArea));
+      for (Flake& f : area.flakes) {
+        f.x = 4 + (n * 23) % 50, f.y = 3 + (n * 37) % 48, f.z = 0;
+        f.size = minSize + n % sizes, f.variant = n % 4;
+        ++n;
+      }
+    }
+  }
+  // The particle preset's alpha test and blending, on the View() state.
+  static void AlphaTestedBlending() {
+    using namespace gfx;
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GEQUAL, 0.5f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
   static int Differing(const Readback& a, const Readback& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
@@ -166,15 +186,7 @@ TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
   SnowFlakes flakes;
   flakes.Init(1, {});
   // Large flakes spread over the window; the near area turns to the view.
-  int n = 0;
-  for (FlakeArea& area : flakes.Areas()) {
-    area.flakes.resize(6);
-    for (Flake& f : area.flakes) {
-      f.x = 4 + (n * 23) % 50, f.y = 3 + (n * 37) % 48, f.z = 0;
-      f.size = 7 + n % 5, f.variant = n % 4;
-      ++n;
-    }
-  }
+  SpreadFlakes(flakes, 6, 7, 5);
   const Vec3 view{1, -0.3, 2};  // the near flakes turn by about 26.6 degrees
   const double a = FlakeFacingAngle(view);
   const gfx::Vec4f color{1, 1, 1, 1};
@@ -287,10 +299,7 @@ TEST_F(EffectsPixelsTest, CurtainSpritesDrawTheSamePictureAsWholeCells) {
     return Render([&] {
       using namespace gfx;
       View();
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GEQUAL, 0.5f);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      AlphaTestedBlending();
       gfx::QuadBatch batch;
       AddCurtainQuads(batch, c, sparse, parts, {1, 1, 1, 1});
       batch.Flush();
@@ -330,25 +339,14 @@ TEST_F(EffectsPixelsTest, SprayAndFlakesCutToTheirShapesDrawTheSamePicture) {
   std::srand(13);
   SnowFlakes flakes;
   flakes.Init(1, {});
-  int n = 0;
-  for (FlakeArea& area : flakes.Areas()) {
-    area.flakes.resize(8);
-    for (Flake& f : area.flakes) {
-      f.x = 2 + (n * 23) % 48, f.y = 2 + (n * 37) % 46, f.z = 0;
-      f.size = 9 + n % 7, f.variant = n % 4;
-      ++n;
-    }
-  }
+  SpreadFlakes(flakes, 8, 9, 7);
   SnowSpray spray;
   for (int i = 0; i < 12; ++i) spray.Create({8.0 + 4 * i, 8.0 + 3 * i, 0}, {0, 0, 0}, 1);
   auto draw = [&](const ParticleShapes& cut) {
     return Render([&] {
       using namespace gfx;
       View();
-      glEnable(GL_ALPHA_TEST);
-      glAlphaFunc(GL_GEQUAL, 0.5f);
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      AlphaTestedBlending();
       gfx::QuadBatch batch;
       flakes.AddQuads(batch, picture, {1, -0.3, 2}, {1, 1, 1, 1}, cut);
       spray.AddQuads(batch, picture, {1, 0, 0}, {0, 1, 0}, {1, 1, 1, 1}, cut);

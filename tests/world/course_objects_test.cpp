@@ -128,16 +128,23 @@ TEST_F(ObjectsTest, ExtremeListedPositionsLieFarOffTheCourseOnTheirSide) {
   }
 }
 
-class DrawObjectsTest : public GraphicsTest {};
+class DrawObjectsTest : public GraphicsTest {
+ protected:
+  // The clip band of 100 m ahead and 20 m behind, trees crosswise up to `treeDetail`, and
+  // `types` object types of which the last is a tree.
+  static void Prepare(int treeDetail, std::size_t types) {
+    g_settings.forward_clip_distance = 100;
+    g_settings.backward_clip_distance = 20;
+    g_settings.detail_level = 4;
+    g_settings.tree_detail_distance = treeDetail;
+    ObjectTypes().clear();
+    ObjectTypes().resize(types);
+    ObjectTypes().back().coll = true;
+  }
+};
 
 TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
-  g_settings.forward_clip_distance = 100;
-  g_settings.backward_clip_distance = 20;
-  g_settings.detail_level = 4;
-  g_settings.tree_detail_distance = 200;
-  ObjectTypes().clear();
-  ObjectTypes().resize(2);
-  ObjectTypes()[1].coll = true;
+  Prepare(200, 2);
   CourseWorld w;
   for (double z : {-100.0, -100.01, 20.0, 20.01}) w.trees.push_back({{0, 0, z}, 2, 1, 1});
   w.items.push_back({{0, 0, -5}, 1, 1, 1, 0});
@@ -151,12 +158,7 @@ TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
 }
 
 TEST_F(DrawObjectsTest, BeyondTheDetailDistanceATreeShowsTheQuadFacingTheCamera) {
-  g_settings.forward_clip_distance = 100;
-  g_settings.backward_clip_distance = 20;
-  g_settings.tree_detail_distance = 30;
-  ObjectTypes().clear();
-  ObjectTypes().resize(1);
-  ObjectTypes()[0].coll = true;
+  Prepare(30, 1);
   struct Case {
     const char* what;
     Vec3 tree;            // the camera stands at the origin
@@ -205,14 +207,8 @@ void TreePicture(CTexture& t) {
 }
 
 TEST_F(DrawObjectsTest, TreesDrawnThroughTheirOutlineShowTheSamePixels) {
-  g_settings.forward_clip_distance = 100;
-  g_settings.backward_clip_distance = 20;
-  g_settings.tree_detail_distance = 100;
-  g_settings.detail_level = 4;
-  ObjectTypes().clear();
-  ObjectTypes().resize(1);
+  Prepare(100, 1);
   ObjectType& type = ObjectTypes()[0];
-  type.coll = true;
   type.textureObject = std::make_unique<CTexture>();
   TreePicture(*type.textureObject);
   ASSERT_NE(type.textureObject->id, 0u);
