@@ -6,15 +6,22 @@
 // of the frame (each takes one of the graphics layer's 4096 constant slots), the spray
 // particles alive and the CPU time of updating every particle, flake, curtain and mark.
 //
+// With --parts, where the race frame goes instead: with no snow and no wind but spray and
+// track marks, each frame drawn whole and then once with each part of the scene switched off (sky,
+// fog bands, terrain, trees and items, the character and its shadow), each timed as above; per
+// part, the median over the frames of what the frame without it saved.
+//
 //   SDL_VIDEODRIVER=offscreen build/glissade-bench-effects [--data-dir DIR] [--frames N]
-//                                                          [--course GROUP/DIR]
+//                                                          [--course GROUP/DIR] [--parts]
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,10 +55,23 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The parts of the scene that --parts switches off one at a time.
+struct ScenePart {
+  const char* name;
+  bool RaceDrawSwitches::*flag;
+};
+constexpr ScenePart kParts[] = {{"sky", &RaceDrawSwitches::sky},
+                                {"fog", &RaceDrawSwitches::fog},
+                                {"terrain", &RaceDrawSwitches::terrain},
+                                {"trees", &RaceDrawSwitches::trees},
+                                {"character", &RaceDrawSwitches::character}};
+constexpr std::size_t kPartCount = std::size(kParts);
+
 struct Figures {
   std::vector<double> with, without, update;
   int drawsWith = 0, drawsWithout = 0;
   std::size_t spray = 0, marks = 0;
+  std::array<std::vector<double>, kPartCount> saved;  // per frame, ms, for --parts
 };
 
 // Paddles off the start, then turns of 0.75 s to alternate sides, braking in the first
@@ -65,12 +85,13 @@ void Steer(RacingControls& c, int frame) {
 }
 
 // One frame drawn and finished; the draws it took.
-double TimedFrame(SDL_Window* window, RaceSession& race, RaceEffects* effects, int& draws) {
+double TimedFrame(SDL_Window* window, RaceSession& race, RaceEffects* effects, int& draws,
+                  const RaceDrawSwitches& switches = {}) {
   int count = 0;
   gfx::SetDrawObserver([&count](const gfx::DrawRecord&) { ++count; });
   auto start = Clock::now();
   gfx::BeginFrame({1280, 720});
-  DrawRaceFrame(race, RaceDrawSwitches{}, effects);
+  DrawRaceFrame(race, switches, effects);
   gfx::EndFrame();
   SDL_GL_SwapWindow(window);
   gfx::WaitForGpuIdle();
@@ -80,7 +101,33 @@ double TimedFrame(SDL_Window* window, RaceSession& race, RaceEffects* effects, i
   return ms;
 }
 
-bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, Figures& f) {
+// The frame drawn whole, then without each part in turn, starting with a different part
+// each frame.
+void TimeParts(SDL_Window* window, RaceSession& race, RaceEffects& effects, int frame, Figures& f) {
+  const double whole = TimedFrame(window, race, &effects, f.drawsWith);
+  f.with.push_back(whole);
+  for (std::size_t k = 0; k < kPartCount; ++k) {
+    const std::size_t part = (k + static_cast<std::size_t>(frame)) % kPartCount;
+    RaceDrawSwitches switches;
+    switches.*kParts[part].flag = false;
+    f.saved[part].push_back(whole - TimedFrame(window, race, &effects, f.drawsWithout, switches));
+  }
+}
+
+// Both kinds of frame, in turns, so that neither always follows the other.
+void TimeWithAndWithout(SDL_Window* window, RaceSession& race, RaceEffects& effects, int frame,
+                        Figures& f) {
+  if (frame % 2 == 0) {
+    f.with.push_back(TimedFrame(window, race, &effects, f.drawsWith));
+    f.without.push_back(TimedFrame(window, race, nullptr, f.drawsWithout));
+  } else {
+    f.without.push_back(TimedFrame(window, race, nullptr, f.drawsWithout));
+    f.with.push_back(TimedFrame(window, race, &effects, f.drawsWith));
+  }
+}
+
+bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool parts,
+                 Figures& f) {
   ResetGameContext();
   if (!LoadCourse(course, g_context.course_settings)) return false;
   LoadEnvironment(course.environment, 0);
@@ -90,7 +137,7 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, Figu
   StartRace(race);
   UpdateView(race.body, race.camera, 1e-13f);
   std::srand(1);
-  effects.Start(race, 3, 2);
+  effects.Start(race, parts ? 0 : 3, parts ? 0 : 2);
   for (int i = 0; i < frames && !TakeRaceOver(race) && !race.finished; ++i) {
     Steer(race.controls, i);
     StepRace(race, kStep);
@@ -98,14 +145,8 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, Figu
     auto start = Clock::now();
     effects.Update(race, kStep, EffectsPhase::Racing);
     f.update.push_back(Ms(start));
-    // In turns, so that neither kind of frame always follows the other.
-    if (i % 2 == 0) {
-      f.with.push_back(TimedFrame(window, race, &effects, f.drawsWith));
-      f.without.push_back(TimedFrame(window, race, nullptr, f.drawsWithout));
-    } else {
-      f.without.push_back(TimedFrame(window, race, nullptr, f.drawsWithout));
-      f.with.push_back(TimedFrame(window, race, &effects, f.drawsWith));
-    }
+    parts ? TimeParts(window, race, effects, i, f)
+          : TimeWithAndWithout(window, race, effects, i, f);
     f.spray = std::max(f.spray, effects.Spray().Particles().size());
     AdvanceRaceClock(race, kStep);
   }
@@ -114,13 +155,41 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, Figu
   return true;
 }
 
+void PrintEffectsHeader() {
+  std::printf("%-26s %6s %9s %9s %6s %8s %6s %6s %6s %6s %9s %9s\n", "course (detail 4)", "frames",
+              "off ms", "on ms", "ratio", "on fps", "draws", "(off)", "spray", "marks", "update ms",
+              "(max)");
+}
+
+void PrintEffects(const std::string& name, const Figures& f) {
+  const double off = Median(f.without), on = Median(f.with);
+  std::printf("%-26s %6zu %9.2f %9.2f %6.2f %8.1f %6d %6d %6zu %6zu %9.3f %9.3f\n", name.c_str(),
+              f.with.size(), off, on, on / off, 1000 / on, f.drawsWith, f.drawsWithout, f.spray,
+              f.marks, Median(f.update), *std::max_element(f.update.begin(), f.update.end()));
+}
+
+void PrintPartsHeader() {
+  std::printf("%-26s %6s %9s", "course (detail 4), ms", "frames", "frame");
+  for (const ScenePart& p : kParts) std::printf(" %9s", p.name);
+  std::printf("\n");
+}
+
+void PrintParts(const std::string& name, const Figures& f) {
+  std::printf("%-26s %6zu %9.2f", name.c_str(), f.with.size(), Median(f.with));
+  for (const auto& saved : f.saved) std::printf(" %9.2f", Median(saved));
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   SetMessageOutput(stderr);
   std::string dataDir = GLISSADE_DATA_DIR, only, error;
   int frames = 600;
-  for (int i = 1; i + 1 < argc; ++i) {
+  bool parts = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--parts") == 0) parts = true;
+    if (i + 1 == argc) break;
     if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--course") == 0) only = argv[i + 1];
@@ -141,20 +210,15 @@ int main(int argc, char** argv) {
       if (only.empty() || only == group + "/" + c.dir) courses.push_back(group + "/" + c.dir);
     }
   }
-  std::printf("%-26s %6s %9s %9s %6s %8s %6s %6s %6s %6s %9s %9s\n", "course (detail 4)", "frames",
-              "off ms", "on ms", "ratio", "on fps", "draws", "(off)", "spray", "marks", "update ms",
-              "(max)");
+  parts ? PrintPartsHeader() : PrintEffectsHeader();
   for (const std::string& name : courses) {
     Figures f;
     const CourseEntry* course = FindCourse(name);
-    if (course == nullptr || !BenchCourse(window, *course, frames, f)) {
+    if (course == nullptr || !BenchCourse(window, *course, frames, parts, f)) {
       std::fprintf(stderr, "cannot race %s\n", name.c_str());
       continue;
     }
-    const double off = Median(f.without), on = Median(f.with);
-    std::printf("%-26s %6zu %9.2f %9.2f %6.2f %8.1f %6d %6d %6zu %6zu %9.3f %9.3f\n", name.c_str(),
-                f.with.size(), off, on, on / off, 1000 / on, f.drawsWith, f.drawsWithout, f.spray,
-                f.marks, Median(f.update), *std::max_element(f.update.begin(), f.update.end()));
+    parts ? PrintParts(name, f) : PrintEffects(name, f);
   }
   gfx::ShutdownGraphics();
   return 0;
