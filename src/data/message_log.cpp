@@ -17,6 +17,13 @@ CSPList& Log() {
   return log;
 }
 
+bool InLog(const std::string& line) {
+  for (const std::string& said : Log()) {
+    if (said == line) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LogMessage(const std::string& text) {
@@ -32,18 +39,11 @@ void LogMessage(const std::string& text, const std::string& detail) {
 }
 
 void LogMessageOnce(const std::string& text, const std::string& detail) {
-  const std::string line = text + detail;
-  for (const std::string& said : Log()) {
-    if (said == line) return;
-  }
-  LogMessage(text, detail);
+  if (!InLog(text + detail)) LogMessage(text, detail);
 }
 
 void LogMessageOnce(const std::string& text) {
-  for (const std::string& said : Log()) {
-    if (said == text) return;
-  }
-  LogMessage(text);
+  if (!InLog(text)) LogMessage(text);
 }
 
 const CSPList& MessageLog() {

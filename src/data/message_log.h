@@ -9,7 +9,7 @@ class CSPList;
 void LogMessage(const std::string& text);
 // Writes "text detail" to standard output and "textdetail" into the log.
 void LogMessage(const std::string& text, const std::string& detail);
-// As LogMessage, but only if this text and detail are not in the log yet: for a fault met
+// As LogMessage, but only if the same line is not in the log yet: for a fault met
 // again each time a course is loaded (a missing picture), which is one fault of the data
 // folder, not one per race.
 void LogMessageOnce(const std::string& text);

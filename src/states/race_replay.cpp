@@ -141,9 +141,10 @@ bool KeepReplayCopy(const RaceScene& scene, std::time_t when, std::string& path)
       std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
     return false;
   }
-  path = JoinPath(ReplayFolder(), name + "-" + stamp + ".rpl");
-  if (!MakeDirectories(ReplayFolder())) {
-    LogMessage("cannot create the replay folder " + ReplayFolder());
+  const std::string folder = ReplayFolder();
+  path = JoinPath(folder, name + "-" + stamp + ".rpl");
+  if (!MakeDirectories(folder)) {
+    LogMessage("cannot create the replay folder " + folder);
     return false;
   }
   if (!SaveReplay(path, r.recording)) return false;

@@ -165,6 +165,12 @@ class EffectsPixelsTest : public GraphicsTest {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
+  // Pixels whose red passes 100: the particle pictures' ink over the black clear.
+  static int Inked(const Readback& r) {
+    int n = 0;
+    for (std::size_t i = 0; i < r.pixels.size(); i += 4) n += r.pixels[i] > 100;
+    return n;
+  }
   static int Differing(const Readback& a, const Readback& b) {
     int n = 0;
     for (std::size_t i = 0; i < a.pixels.size(); i += 4) {
@@ -267,9 +273,7 @@ TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
     batch.Flush();
   });
   EXPECT_EQ(draws_, 1);
-  int inked = 0;
-  for (std::size_t i = 0; i < fans.pixels.size(); i += 4) inked += fans.pixels[i] > 100;
-  EXPECT_GT(inked, 100) << "the cells do not show";
+  EXPECT_GT(Inked(fans), 100) << "the cells do not show";
   EXPECT_LE(Differing(fans, batched), 8);
 }
 
@@ -308,9 +312,7 @@ TEST_F(EffectsPixelsTest, CurtainSpritesDrawTheSamePictureAsWholeCells) {
   };
   const auto whole = draw(std::vector<CurtainSprite>(1));
   const auto parts = draw(sprites);
-  int inked = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); i += 4) inked += whole.pixels[i] > 100;
-  EXPECT_GT(inked, 20) << "the dots do not show";
+  EXPECT_GT(Inked(whole), 20) << "the dots do not show";
   EXPECT_LE(Differing(whole, parts), 2);
   gfx::DeleteTexture(sparse);
 }
@@ -356,9 +358,7 @@ TEST_F(EffectsPixelsTest, SprayAndFlakesCutToTheirShapesDrawTheSamePicture) {
   };
   const auto whole = draw(WholeParticleShapes());
   const auto cut = draw(shapes);
-  int inked = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); i += 4) inked += whole.pixels[i] > 100;
-  EXPECT_GT(inked, 100) << "the particles do not show";
+  EXPECT_GT(Inked(whole), 100) << "the particles do not show";
   EXPECT_LE(Differing(whole, cut), 2);
   gfx::DeleteTexture(picture);
 }
