@@ -1,4 +1,5 @@
 // Glissade: a downhill racing game.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,9 @@
 int main(int argc, char** argv) {
   std::int64_t launchNs = SteadyClockNanoseconds();
   TuneAllocatorForGl();
+  // Past the user's file size limit a write then fails with EFBIG, which the savers report
+  // and recover from, instead of the signal ending the game with its saves half done.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   LaunchOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {

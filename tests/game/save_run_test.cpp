@@ -1,9 +1,12 @@
-// The real game on a user folder it may read but not write: it starts, plays, and quits
-// as usual with exit status 0; the saving at the exit fails file by file, each failure
-// printed with the file and the reason, and the files already there stay as they were.
+// The real game on a user folder it may read but not write, or under a limit on the size
+// of the files it writes: it starts, plays, and quits as usual with exit status 0; the
+// saving at the exit fails file by file, each failure printed with the file and the
+// reason, and the files already there stay as they were.
 //
-// The game runs as an unprivileged user in a forked child: the tests may run as root,
-// whom folder permissions do not stop.
+// The game runs in a forked child that takes on the fault: an unprivileged user (the tests
+// may run as root, whom folder permissions do not stop), or the file size limit.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,30 @@ GameRunResult RunAsNobody(const GameData& game, const std::string& script,
     GameRunResult r;
     r.status = -2;
     if (BecomeNobody()) r = game.Run(script, args);
+    return std::to_string(r.status) + "\n" + r.output;
+  });
+  GameRunResult result;
+  const std::size_t eol = report.find('\n');
+  if (eol == std::string::npos) return result;
+  result.status = std::atoi(report.c_str());
+  result.output = report.substr(eol + 1);
+  return result;
+}
+
+// Runs the game with files limited to `bytes`, the limit's signal left at its default
+// action (ending the process); the result's status is -2 if the limit could not be set.
+GameRunResult RunWithFileSizeLimit(const GameData& game, const std::string& script,
+                                   const std::string& args, rlim_t bytes) {
+  game.dir.Write("script.txt", script);  // before the limit, however long the script
+  const std::string report = ReportFromChild([&] {
+    GameRunResult r;
+    r.status = -2;
+    signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      limit.rlim_cur = bytes;
+      if (setrlimit(RLIMIT_FSIZE, &limit) == 0) r = game.Run(script, args);
+    }
     return std::to_string(r.status) + "\n" + r.output;
   });
   GameRunResult result;
@@ -74,6 +101,36 @@ TEST(SaveRun, AUserFolderThatCannotBeWrittenFailsEachSaveAndQuitsCleanly) {
   EXPECT_EQ(game.dir.Read("user/highscore"), scores);
   EXPECT_EQ(Entries(game.dir.File("user")),
             (std::set<std::string>{"highscore", "options.txt", "players"}));
+}
+
+// A write past the limit fails with "File too large" and is reported like any other
+// failed save; the signal the limit sends must not end the game with its saves half done.
+TEST(SaveRun, AFileSizeLimitFailsTheLargeSavesAndQuitsCleanly) {
+  GameData game;
+  game.AddSprint("sprint");
+  const std::string players = "*[name]Ann[avatar]avatar01.png[unlocked] c1[active]1\n";
+  std::string scores;  // some 600 bytes, the eight a course keeps: past the limit
+  for (int i = 0; i < 8; ++i) {
+    scores += "*[group] default [course] sprint [plyr] Ann [pts] " + std::to_string(200 - i) +
+              " [herr] 3 [time] 31.5\n";
+  }
+  game.dir.Write("user/players", players);
+  game.dir.Write("user/highscore", scores);
+
+  const GameRunResult r = RunWithFileSizeLimit(
+      game, StepScript({{4, "key Escape"}}),
+      "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats", 512);
+  if (r.status == -2) GTEST_SKIP() << "cannot limit the size of the files written";
+  ASSERT_EQ(r.status, 0) << "the game should quit normally, not be ended by SIGXFSZ\n" << r.output;
+  EXPECT_EQ(FramesRun(r), 5) << r.output;
+  const std::string failure = "could not save " + game.dir.File("user/highscore") +
+                              ": write failed, " + std::strerror(EFBIG);
+  EXPECT_NE(r.output.find(failure), std::string::npos) << "no message saying why\n" << r.output;
+  EXPECT_EQ(game.dir.Read("user/highscore"), scores);
+  EXPECT_EQ(game.dir.Read("user/players"), players) << "a small save should still be written";
+  EXPECT_EQ(Entries(game.dir.File("user")),
+            (std::set<std::string>{"highscore", "messages", "options.txt", "players"}))
+      << "no temporary file should be left";
 }
 
 // A race log that is a pipe nobody reads, or one somebody does, would hold the game up or
