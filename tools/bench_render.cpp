@@ -77,31 +77,45 @@ void QuadsInOneDraw(GLuint texture) {
   DrawTriangles(list);
 }
 
-void LitFoggedQuad(GLuint texture) {
+// A quad over the whole window at depth `z` (metres in front of the camera), textured when
+// `texture` is not 0, lit and fogged when `litFogged`.
+void FullScreenQuad(GLuint texture, bool litFogged, float z = -5) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(60, static_cast<double>(kWidth) / kHeight, 0.1, 105);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glEnable(GL_LIGHTING);
-  glEnable(GL_FOG);
-  glFogf(GL_FOG_START, 1);
-  glFogf(GL_FOG_END, 20);
-  glEnable(GL_TEXTURE_2D);
+  if (litFogged) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_FOG);
+    glFogf(GL_FOG_START, 1);
+    glFogf(GL_FOG_END, 20);
+  }
+  if (texture == 0) glDisable(GL_TEXTURE_2D);
   glBindTexture(0, texture);
   glBegin(GL_QUADS);
   glNormal3f(0, 0, 1);
   glTexCoord2f(0, 0);
-  glVertex3f(-10, -10, -5);
+  glVertex3f(-10, -10, z);
   glTexCoord2f(8, 0);
-  glVertex3f(10, -10, -5);
+  glVertex3f(10, -10, z);
   glTexCoord2f(8, 8);
-  glVertex3f(10, 10, -5);
+  glVertex3f(10, 10, z);
   glTexCoord2f(0, 8);
-  glVertex3f(-10, 10, -5);
+  glVertex3f(-10, 10, z);
   glEnd();
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
+  glEnable(GL_TEXTURE_2D);
+}
+
+// A second full-screen quad behind the first: every pixel of it fails the depth test, so
+// it costs only what the rasteriser spends on pixels it then throws away.
+void HiddenQuad(GLuint texture) {
+  glEnable(GL_DEPTH_TEST);
+  FullScreenQuad(0, false, -5);
+  FullScreenQuad(texture, false, -5.5f);
+  glDisable(GL_DEPTH_TEST);
 }
 
 struct Result {
@@ -167,7 +181,11 @@ int main(int argc, char** argv) {
       {"4096 quads, one draw", 1, [&] { QuadsInOneDraw(a); }},
       {"4096 quads, textures alternating", 4096,
        [&] { Quads([&](int i) { return i % 2 ? b : a; }); }},
-      {"full-screen lit fogged textured quad", 1, [&] { LitFoggedQuad(a); }},
+      {"full-screen lit fogged textured quad", 1, [&] { FullScreenQuad(a, true); }},
+      {"full-screen textured quad", 1, [&] { FullScreenQuad(a, false); }},
+      {"full-screen untextured quad", 1, [&] { FullScreenQuad(0, false); }},
+      {"untextured quad, then one hidden behind", 2, [&] { HiddenQuad(0); }},
+      {"untextured quad, then a textured hidden", 2, [&] { HiddenQuad(a); }},
   };
   std::printf("%-40s %10s %16s %14s\n", "scene (1280x720)", "ms/frame", "record us/draw",
               "faults/frame");
