@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -23,14 +24,15 @@
 
 namespace {
 
-// Runs the game as the unprivileged user; the result's status is -2 if the child could not
-// become that user.
-GameRunResult RunAsNobody(const GameData& game, const std::string& script,
-                          const std::string& args) {
+// Runs the game in a child that first takes on `fault` (the child also writes the script,
+// which stays under any size limit a test sets); the result's status is -2 if the fault
+// could not be applied.
+GameRunResult RunWithFault(const GameData& game, const std::string& script, const std::string& args,
+                           const std::function<bool()>& fault) {
   const std::string report = ReportFromChild([&] {
     GameRunResult r;
     r.status = -2;
-    if (BecomeNobody()) r = game.Run(script, args);
+    if (fault()) r = game.Run(script, args);
     return std::to_string(r.status) + "\n" + r.output;
   });
   GameRunResult result;
@@ -41,28 +43,16 @@ GameRunResult RunAsNobody(const GameData& game, const std::string& script,
   return result;
 }
 
-// Runs the game with files limited to `bytes`, the limit's signal left at its default
-// action (ending the process); the result's status is -2 if the limit could not be set.
-GameRunResult RunWithFileSizeLimit(const GameData& game, const std::string& script,
-                                   const std::string& args, rlim_t bytes) {
-  game.dir.Write("script.txt", script);  // before the limit, however long the script
-  const std::string report = ReportFromChild([&] {
-    GameRunResult r;
-    r.status = -2;
+// Files may grow to `bytes`; a write past that raises SIGXFSZ, left at its default action
+// (ending the process) as a player's shell leaves it.
+std::function<bool()> FileSizeLimit(rlim_t bytes) {
+  return [bytes] {
     signal(SIGXFSZ, SIG_DFL);
     struct rlimit limit;
-    if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-      limit.rlim_cur = bytes;
-      if (setrlimit(RLIMIT_FSIZE, &limit) == 0) r = game.Run(script, args);
-    }
-    return std::to_string(r.status) + "\n" + r.output;
-  });
-  GameRunResult result;
-  const std::size_t eol = report.find('\n');
-  if (eol == std::string::npos) return result;
-  result.status = std::atoi(report.c_str());
-  result.output = report.substr(eol + 1);
-  return result;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    limit.rlim_cur = bytes;
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  };
 }
 
 std::set<std::string> Entries(const std::string& folder) {
@@ -85,9 +75,9 @@ TEST(SaveRun, AUserFolderThatCannotBeWrittenFailsEachSaveAndQuitsCleanly) {
   chmod(game.dir.Path().c_str(), 0777);
   chmod(game.dir.File("user").c_str(), 0755);
 
-  const GameRunResult r =
-      RunAsNobody(game, StepScript({{4, "key Escape"}}),
-                  "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats");
+  const GameRunResult r = RunWithFault(
+      game, StepScript({{4, "key Escape"}}),
+      "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats", BecomeNobody);
   if (r.status == -2) GTEST_SKIP() << "cannot run the game as an unprivileged user";
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(FramesRun(r), 5) << "the game should quit on the frame after Escape\n" << r.output;
@@ -117,9 +107,9 @@ TEST(SaveRun, AFileSizeLimitFailsTheLargeSavesAndQuitsCleanly) {
   game.dir.Write("user/players", players);
   game.dir.Write("user/highscore", scores);
 
-  const GameRunResult r = RunWithFileSizeLimit(
+  const GameRunResult r = RunWithFault(
       game, StepScript({{4, "key Escape"}}),
-      "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats", 512);
+      "--fixed-dt 0.02 --width 320 --height 180 --frames 40 --frame-stats", FileSizeLimit(512));
   if (r.status == -2) GTEST_SKIP() << "cannot limit the size of the files written";
   ASSERT_EQ(r.status, 0) << "the game should quit normally, not be ended by SIGXFSZ\n" << r.output;
   EXPECT_EQ(FramesRun(r), 5) << r.output;
