@@ -154,7 +154,7 @@ std::vector<OutlineEdge> FindPictureOutline(const std::vector<std::uint8_t>& rgb
                                             int height, int minAlpha, int bands) {
   if (width <= 0 || height <= 0 || bands < 1 ||
       rgba.size() < static_cast<std::size_t>(width) * height * 4) {
-    return {{0, 0, 1}, {1, 0, 1}};
+    return WholePictureOutline();
   }
   const std::vector<Span> rows = RowSpans(rgba, width, height, minAlpha);
   int first = 0, last = height - 1;

@@ -46,6 +46,11 @@ struct OutlineEdge {
   float t = 0, s0 = 0, s1 = 1;
 };
 
+// The outline of a whole picture: one band from its top edge to its bottom edge.
+inline std::vector<OutlineEdge> WholePictureOutline() {
+  return {{0, 0, 1}, {1, 0, 1}};
+}
+
 // The outline of the part of a picture that can show, as edges from its top down, in
 // `bands` trapezoids of equal height between successive edges. The trapezoids hold every
 // point whose bilinear sample reads a texel of alpha `minAlpha` or more (with half a texel

@@ -8,6 +8,7 @@
 
 #include "data/sp_list.h"
 #include "math/vec_math.h"
+#include "render/picture_parts.h"
 #include "render/texture.h"
 
 struct ObjectType {
@@ -16,7 +17,7 @@ struct ObjectType {
   std::unique_ptr<CTexture> textureObject;  // loaded on first use in a course
   // The part of the picture that can show, found when the texture loads; a billboard
   // covers only it. The whole picture until then, and when the texture has no pixels.
-  std::vector<OutlineEdge> outline{{0, 0, 1}, {1, 0, 1}};
+  std::vector<OutlineEdge> outline = WholePictureOutline();
   bool snap = true;   // initial `active` of its items
   bool coll = false;  // collidable (trees)
   bool draw = true;
