@@ -99,13 +99,14 @@ void TreeCollisionResponse(CollisionCache& cache, const RacerBody& body, CCharac
 
 void CollectItems(const Vec3& p) {
   for (auto& item : g_course.items) {
-    if (item.active != 1) continue;
-    // Only herring and other collectable types (drawn, snap) count; markers start inactive.
+    // Only items waiting to be taken count: not those taken already, nor the markers and
+    // landmarks, which are never collectable.
+    if (item.active != kItemCollectable) continue;
     double r = item.diam * 0.5 + 0.7;
     Vec3 d = item.pos - p;
     if (r * r < Dot(d, d)) continue;
     ++g_context.herring;
-    item.active = 0;
+    item.active = kItemCollected;
     PlaySound("pickup1");
     PlaySound("pickup2");
     PlaySound("pickup3");

@@ -80,7 +80,7 @@ void Place(CourseWorld& w, int type, int x, int z, double height, double diam) {
   if (t.coll) {
     w.trees.push_back({pos, height, diam, type});
   } else {
-    w.items.push_back({pos, height, diam, t.snap ? 1 : 0, type});
+    w.items.push_back({pos, height, diam, StartingItemState(type), type});
   }
 }
 
@@ -159,11 +159,14 @@ int ObjectTypeIndex(const std::string& name) {
   return it == objectIndex.end() ? -1 : static_cast<int>(it->second);
 }
 
+int StartingItemState(int type) {
+  const bool known = type >= 0 && type < static_cast<int>(objectTypes.size());
+  if (known && !objectTypes[static_cast<std::size_t>(type)].snap) return kItemNotCollectable;
+  return kItemCollectable;
+}
+
 void ResetItems(CourseWorld& course) {
-  for (ItemEntry& item : course.items) {
-    const bool known = item.type >= 0 && item.type < static_cast<int>(objectTypes.size());
-    item.active = !known || objectTypes[static_cast<std::size_t>(item.type)].snap ? 1 : 0;
-  }
+  for (ItemEntry& item : course.items) item.active = StartingItemState(item.type);
 }
 
 bool LoadObjectTypes() {
@@ -283,7 +286,7 @@ void DrawObjects(const CourseWorld& w, const Vec3& camera) {
   }
   for (const auto& item : w.items) {
     const ObjectType& type = objectTypes[item.type];
-    if (item.active == 0 || !type.draw || !InClipBand(item.pos.z, camera)) continue;
+    if (item.active == kItemCollected || !type.draw || !InClipBand(item.pos.z, camera)) continue;
     BindType(item.type, bound);
     Vec3 d = type.usenorm ? type.norm : camera - item.pos;
     d.y = 0;

@@ -18,7 +18,7 @@ struct ObjectType {
   // The part of the picture that can show, found when the texture loads; a billboard
   // covers only it. The whole picture until then, and when the texture has no pixels.
   std::vector<OutlineEdge> outline = WholePictureOutline();
-  bool snap = true;   // initial `active` of its items
+  bool snap = true;   // its items are collectable (else drawn, never collected)
   bool coll = false;  // collidable (trees)
   bool draw = true;
   bool reset = false;  // a reset marker
@@ -34,10 +34,16 @@ struct TreeEntry {
   int type = 0;
 };
 
+// The states of an item: a herring waiting on the course, a herring taken in this race, and
+// a marker or landmark that is drawn but never taken (its type has snap 0).
+constexpr int kItemCollectable = 1;
+constexpr int kItemCollected = 0;
+constexpr int kItemNotCollectable = -1;
+
 struct ItemEntry {
   Vec3 pos;
   double height = 1, diam = 1;
-  int active = 1;
+  int active = kItemCollectable;  // one of the item states above
   int type = 0;
 };
 
@@ -50,7 +56,11 @@ int ObjectTypeIndex(const std::string& name);
 bool LoadObjectTypes();
 // Reads "items.lst" of the course folder into the course's tree and item lists.
 bool LoadItems(CourseWorld& course);
-// Every item back to its type's starting state: collected herring can be taken again.
+// The state an item of `type` starts a race in: collectable for a snap type (and for a
+// type number that names no type), not collectable otherwise.
+int StartingItemState(int type);
+// Every item back to its type's starting state: collected herring can be taken again,
+// markers and landmarks stay not collectable.
 void ResetItems(CourseWorld& course);
 // Places objects from "trees.png". They live in memory with the loaded course: the data
 // folder is never written.
@@ -61,7 +71,7 @@ struct ObjectSize {
   double height, diam;
 };
 ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation);
-// Draws the trees and active items within the clip band around the camera.
+// Draws the trees and the items not collected within the clip band around the camera.
 void DrawObjects(const CourseWorld& course, const Vec3& camera);
 // Releases the object types' textures (a new course loads its own).
 void ReleaseObjectTextures();

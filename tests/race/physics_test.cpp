@@ -155,6 +155,22 @@ TEST_F(PhysicsTest, OverlappingItemsAreAllCollected) {
   EXPECT_EQ(GetSoundStatus("pickup1").starts, 1) << "taken items play nothing";
 }
 
+TEST_F(PhysicsTest, OnlyAnItemWaitingToBeTakenIsCollected) {
+  const struct {
+    const char* what;
+    int state, herring, after;
+  } cases[] = {{"a herring on the course", kItemCollectable, 1, kItemCollected},
+               {"a herring taken before", kItemCollected, 0, kItemCollected},
+               {"a marker", kItemNotCollectable, 0, kItemNotCollectable}};
+  for (const auto& c : cases) {
+    g_context.herring = 0;
+    g_course.items = {{{15, 0, -10}, 1, 1, c.state, 0}};
+    CollectItems({15, 0, -10});
+    EXPECT_EQ(g_context.herring, c.herring) << c.what;
+    EXPECT_EQ(g_course.items[0].active, c.after) << c.what;
+  }
+}
+
 TEST_F(PhysicsTest, ControlsSteerChargeAndTrick) {
   RacingControls c;
   c.left = c.right = true;

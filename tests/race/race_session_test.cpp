@@ -91,6 +91,29 @@ TEST_F(RaceSessionTest, StartRaceLeavesNothingOfTheRaceBefore) {
   EXPECT_EQ(race_.body.position, fresh.body.position);
 }
 
+// A post stands in the rider's line 20 m down the course and a herring 20 m further on:
+// the rider takes the herring and passes the post, which stays on the course, drawn, in
+// this race and the next.
+TEST_F(RaceSessionTest, RidingThroughAMarkerTakesNothingAndLeavesItStanding) {
+  fx_.data.Write("objects/object_types.lst",
+                 "*[name]herring[texture]herring.png[snap]1\n"
+                 "*[name]post[texture]post.png[snap]0\n");
+  fx_.AddItem("post", 15, 20, 1.8, 1);
+  fx_.AddItem("herring", 15, 40);
+  fx_.AddSlope("marked", 60, true);
+  Load("marked");
+  ASSERT_EQ(g_course.items.size(), 2u);
+  const ItemEntry& post = g_course.items[0];
+  ASSERT_EQ(post.active, kItemNotCollectable);
+  ASSERT_GT(RunToTheEnd(3600), 0);
+  EXPECT_LT(race_.body.position.z, post.pos.z) << "the rider went past the post";
+  EXPECT_EQ(g_context.herring, 1) << "the herring behind the post, and nothing for the post";
+  EXPECT_EQ(post.active, kItemNotCollectable);
+  StartRace(race_);
+  EXPECT_EQ(post.active, kItemNotCollectable);
+  EXPECT_EQ(g_course.items[1].active, kItemCollectable);
+}
+
 TEST_F(RaceSessionTest, AMissingCharacterIsReported) {
   fx_.AddSlope("plain");
   ResetGameContext();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 #include "data/message_log.h"
 #include "support/course_fixture.h"
@@ -128,6 +129,65 @@ TEST_F(ObjectsTest, ExtremeListedPositionsLieFarOffTheCourseOnTheirSide) {
   }
 }
 
+// Types that differ in snap: herring to collect, and markers and landmarks (snap 0) that are
+// drawn and never taken. A type without snap is collectable.
+const char* kMarkerTypes =
+    "*[name]herring[texture]herring.png[snap]1\n"
+    "*[name]post[texture]post.png[snap]0\n"
+    "*[name]tree[texture]tree.png[coll]1\n"
+    "*[name]finish[texture]finish.png[snap]0[usenorm]1[norm]0 0 1\n"
+    "*[name]lamp[texture]lamp.png\n";
+
+struct StateCase {
+  const char* type;
+  int loaded;  // the state after loading, and after every race start
+};
+const StateCase kStateCases[] = {{"herring", kItemCollectable},
+                                 {"post", kItemNotCollectable},
+                                 {"finish", kItemNotCollectable},
+                                 {"lamp", kItemCollectable}};
+
+TEST_F(ObjectsTest, ItemStatesFollowTheirTypeFromLoadThroughEveryRaceStart) {
+  fx_.data.Write("objects/object_types.lst", kMarkerTypes);
+  fx_.AddCourse("marked", 5, 5, kDim, [](int, int) { return Grey(127); });
+  std::string items;
+  for (const StateCase& c : kStateCases) items += std::string("*[name]") + c.type + "[x]2[z]2\n";
+  fx_.data.Write("courses/default/marked/items.lst", items);
+  ASSERT_TRUE(Load("marked"));
+  ASSERT_EQ(g_course.items.size(), std::size(kStateCases));
+  for (std::size_t i = 0; i < g_course.items.size(); ++i) {
+    EXPECT_EQ(g_course.items[i].active, kStateCases[i].loaded) << kStateCases[i].type;
+    EXPECT_EQ(StartingItemState(g_course.items[i].type), kStateCases[i].loaded);
+  }
+  // Whatever the race before left, the start puts each item back as it was loaded.
+  for (const int left : {kItemCollected, kItemCollectable, kItemNotCollectable}) {
+    for (ItemEntry& item : g_course.items) item.active = left;
+    ResetItems(g_course);
+    for (std::size_t i = 0; i < g_course.items.size(); ++i) {
+      EXPECT_EQ(g_course.items[i].active, kStateCases[i].loaded)
+          << kStateCases[i].type << " left at " << left;
+    }
+  }
+}
+
+TEST_F(ObjectsTest, MarkersGeneratedFromTheTreePictureAreNotCollectable) {
+  fx_.data.Write("objects/object_types.lst", kMarkerTypes);
+  // Blue stands for type 0 (herring), red for type 1 (post).
+  fx_.AddCourse(
+      "painted", 5, 5, kDim, [](int, int) { return Grey(127); }, nullptr,
+      [](int x, int y) {
+        if (x == 1 && y == 1) return Pixel{0, 0, 255};
+        if (x == 3 && y == 3) return Pixel{194, 40, 40};
+        return Pixel{0, 0, 0};
+      });
+  ASSERT_TRUE(Load("painted"));
+  ASSERT_EQ(g_course.items.size(), 2u);
+  for (const ItemEntry& item : g_course.items) {
+    EXPECT_EQ(item.active, item.type == 0 ? kItemCollectable : kItemNotCollectable) << item.type;
+  }
+  EXPECT_TRUE(g_course.trees.empty());
+}
+
 class DrawObjectsTest : public GraphicsTest {
  protected:
   // The clip band of 100 m ahead and 20 m behind, trees crosswise up to `treeDetail`, and
@@ -155,6 +215,23 @@ TEST_F(DrawObjectsTest, ObjectsInsideTheClipBandAreDrawnIncludingItsEdge) {
   DrawObjects(w, {0, 0, 0});
   gfx::EndFrame();
   EXPECT_EQ(quads, 2 * 2 + 1);  // two trees of two quads each, one item
+}
+
+TEST_F(DrawObjectsTest, AnItemIsDrawnUnlessItWasCollected) {
+  Prepare(200, 2);
+  const struct {
+    int state, quads;
+  } cases[] = {{kItemCollectable, 1}, {kItemCollected, 0}, {kItemNotCollectable, 1}};
+  for (const auto& c : cases) {
+    CourseWorld w;
+    w.items.push_back({{0, 0, -5}, 1, 1, c.state, 0});
+    int quads = 0;
+    gfx::SetDrawObserver([&](const gfx::DrawRecord&) { ++quads; });
+    gfx::BeginFrame({kSize, kSize});
+    DrawObjects(w, {0, 0, 0});
+    gfx::EndFrame();
+    EXPECT_EQ(quads, c.quads) << "state " << c.state;
+  }
 }
 
 TEST_F(DrawObjectsTest, BeyondTheDetailDistanceATreeShowsTheQuadFacingTheCamera) {
