@@ -11,6 +11,7 @@
 struct Tool {
   std::string out;      // the data folder being written
   std::string sources;  // the content/ folder
+  bool coursesOnly = false;  // write the courses and their lists, nothing else
   FontRaster decorative, plain;
   mutable std::vector<std::string> pictures;  // written pictures, for the contact sheet
 
@@ -20,6 +21,8 @@ struct Tool {
   void CopySource(const std::string& from, const std::string& to) const;
   void WriteText(const std::string& relative, const std::string& text) const;
   std::string ReadSource(const std::string& relative) const;
+  // Ends the tool with status 1 and the message.
+  [[noreturn]] void Fail(const std::string& message) const;
 };
 
 void WriteCommonTextures(const Tool& tool);

@@ -1,6 +1,8 @@
 // glissade-content: writes the game's data folder from the sources in content/.
 //
-//   glissade-content --out DIR [--sources DIR] [--contact-sheet FILE]
+//   glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--courses-only]
+//
+// --courses-only writes only the courses of the sources' courses/ folder (for fixtures).
 #include <sys/stat.h>
 
 #include <chrono>
@@ -60,6 +62,10 @@ void WriteFonts(const Tool& tool) {
 
 }  // namespace
 
+void Tool::Fail(const std::string& message) const {
+  ::Fail(message);
+}
+
 void Tool::Save(const Canvas& canvas, const std::string& relative) const {
   std::string path = out + "/" + relative;
   EnsureParent(path);
@@ -86,6 +92,9 @@ void Tool::CopySource(const std::string& from, const std::string& to) const {
   WriteText(to, ReadSource(from));
 }
 
+constexpr const char* kUsage =
+    "usage: glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--courses-only]";
+
 int main(int argc, char** argv) {
   Tool tool;
   tool.sources = GLISSADE_CONTENT_DIR;
@@ -98,12 +107,17 @@ int main(int argc, char** argv) {
       tool.sources = argv[++i];
     } else if (i + 1 < argc && a == "--contact-sheet") {
       sheet = argv[++i];
+    } else if (a == "--courses-only") {
+      tool.coursesOnly = true;
     } else {
-      Fail("usage: glissade-content --out DIR [--sources DIR] [--contact-sheet FILE]");
+      Fail(kUsage);
     }
   }
-  if (tool.out.empty())
-    Fail("usage: glissade-content --out DIR [--sources DIR] [--contact-sheet FILE]");
+  if (tool.out.empty()) Fail(kUsage);
+  if (tool.coursesOnly) {
+    WriteCourses(tool);
+    return 0;
+  }
   auto start = std::chrono::steady_clock::now();
   if (!tool.decorative.Load(kFonts[0].file)) Fail(std::string("cannot load ") + kFonts[0].file);
   if (!tool.plain.Load(kFonts[1].file)) Fail(std::string("cannot load ") + kFonts[1].file);

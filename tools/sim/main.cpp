@@ -2,6 +2,7 @@
 //
 //   glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]
 //                [--input FILE] [--mirrored] [--character DIR] [--wind LEVEL] [--seed N]
+//   glissade-sim --data-dir DIR --course GROUP/DIR --drive [...]  (controls from stdin)
 //   glissade-sim --data-dir DIR --replay FILE   (the race log of a replay)
 #include <cstdio>
 #include <iostream>
@@ -19,10 +20,12 @@ int main(int argc, char** argv) {
         << "usage: glissade-sim --data-dir DIR --course GROUP/DIR [--frames N] [--dt SECONDS]\n"
         << "                    [--input FILE] [--mirrored] [--character DIR]\n"
         << "                    [--wind LEVEL] [--seed N]\n"
+        << "       glissade-sim --data-dir DIR --course GROUP/DIR --drive [--dt SECONDS] [...]\n"
         << "       glissade-sim --data-dir DIR --replay FILE\n";
     return 2;
   }
   std::ios::sync_with_stdio(false);
   if (!options.replayFile.empty()) return RunReplay(options, std::cout, std::cerr);
+  if (options.drive) return RunDrive(options, std::cin, std::cout, std::cerr);
   return RunRace(options, std::cout, std::cerr);
 }

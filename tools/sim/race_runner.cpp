@@ -8,6 +8,7 @@
 #include "data/settings.h"
 #include "effects/wind_model.h"
 #include "game/game_context.h"
+#include "race/physics.h"
 #include "race/race_log.h"
 #include "race/race_session.h"
 #include "race/replay.h"
@@ -74,6 +75,8 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
       o.wind = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
     } else if (hasValue && a == "--replay") {
       o.replayFile = argv[++i];
+    } else if (a == "--drive") {
+      o.drive = true;
     } else if (hasValue && a == "--seed") {
       o.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else {
@@ -84,10 +87,68 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& o, std::string& error
   if (o.dataDir.empty() || (o.course.empty() == o.replayFile.empty())) {
     error = "--data-dir and either --course or --replay are required";
   }
+  if (o.drive && (o.course.empty() || !o.inputFile.empty())) {
+    error = "--drive takes its controls from standard input: give --course, not --input";
+  }
   if (o.frames < 0 || !(o.dt > 0)) error = "--frames must be 0 or more and --dt above 0";
   if (o.wind < 0 || o.wind > 3) error = "--wind must be 0 to 3";
   return error.empty();
 }
+
+namespace {
+
+// The course and character of `o` loaded into `race`, the race started; "" or the reason
+// it cannot be raced.
+std::string PrepareRace(const RunnerOptions& o, RaceSession& race) {
+  LoadCatalogue(o.dataDir);
+  const CourseEntry* course = FindCourse(o.course);
+  ResetGameContext();
+  g_context.course_settings.mirrored = o.mirrored;
+  if (course == nullptr) return "no course '" + o.course + "' (GROUP/DIR) in the data folder";
+  if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
+  if (!LoadRaceCharacter(race, o.character)) return "the character did not load";
+  StartRace(race);
+  return {};
+}
+
+// The wind of a race: started with the race and moved after each simulation step, as
+// the racing screen's weather does, from a seeded generator so that a run repeats.
+struct RunnerWind {
+  explicit RunnerWind(const RunnerOptions& o) {
+    std::srand(o.seed);
+    model.Init(o.wind);
+    SetWind({model.On(), model.Vector()});
+  }
+  void Update(float dt) {
+    model.Update(dt);
+    SetWind({model.On(), model.Vector()});
+  }
+  WindModel model;
+};
+
+// One frame of the race; true when the race ended with it.
+bool RunFrame(RaceSession& race, RunnerWind& wind, float dt, long frame, std::ostream& out) {
+  StepRace(race, dt);
+  wind.Update(dt);
+  AdvanceRaceClock(race, dt);
+  out << RaceLogLine(frame, race) << "\n";
+  return TakeRaceOver(race);
+}
+
+// The rider set down on the ground at (x, z), sliding along the surface at (vx, vz); the
+// clock and the herring taken stay as they are.
+void PlaceRider(RaceSession& race, double x, double z, double vx, double vz) {
+  RacerBody& b = race.body;
+  b.position = {x, 0, z};
+  PlaceAtStart(b);
+  const Vec3 n = GetSurfaceNormal(x, z);
+  Vec3 v{vx, 0, vz};
+  b.velocity = v - n * Dot(v, n);
+  b.forwardAxis = b.velocity;
+  race.collisions.Forget();
+}
+
+}  // namespace
 
 int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSession* result) {
   ControlScript script;
@@ -103,40 +164,58 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSe
       return 2;
     }
   }
-  LoadCatalogue(o.dataDir);
-  const CourseEntry* course = FindCourse(o.course);
-  ResetGameContext();
-  g_context.course_settings.mirrored = o.mirrored;
   RaceSession local;
   RaceSession& race = result != nullptr ? *result : local;
-  if (course == nullptr) {
-    error = "no course '" + o.course + "' (GROUP/DIR) in the data folder";
-  } else if (!LoadCourse(*course, g_context.course_settings)) {
-    error = "the course did not load";
-  } else if (!LoadRaceCharacter(race, o.character)) {
-    error = "the character did not load";
-  }
+  error = PrepareRace(o, race);
   if (!error.empty()) {
     err << "glissade-sim: " << error << "\n";
     return 1;
   }
-  StartRace(race);
-  // The wind of a race: started with the race and moved after each simulation step, as
-  // the racing screen's weather does, from a seeded generator so that a run repeats.
-  std::srand(o.seed);
-  WindModel wind;
-  wind.Init(o.wind);
-  SetWind({wind.On(), wind.Vector()});
+  RunnerWind wind(o);
   const auto dt = static_cast<float>(o.dt);
   out << RaceLogHeader() << "\n";
   for (long k = 0; k < o.frames; ++k) {
     if (auto it = script.find(k); it != script.end()) ApplyControlString(it->second, race.controls);
-    StepRace(race, dt);
-    wind.Update(dt);
-    SetWind({wind.On(), wind.Vector()});
-    AdvanceRaceClock(race, dt);
-    out << RaceLogLine(k, race) << "\n";
-    if (TakeRaceOver(race)) break;
+    if (RunFrame(race, wind, dt, k, out)) break;
+  }
+  return 0;
+}
+
+int RunDrive(const RunnerOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+  RaceSession race;
+  const std::string error = PrepareRace(o, race);
+  if (!error.empty()) {
+    err << "glissade-sim: " << error << "\n";
+    return 1;
+  }
+  RunnerWind wind(o);
+  const auto dt = static_cast<float>(o.dt);
+  out << RaceLogHeader() << std::endl;
+  std::string line;
+  long frame = 0;
+  bool over = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string first, held, extra;
+    double x = 0, z = 0, vx = 0, vz = 0;
+    long n = 0;
+    fields >> first;
+    if (first == "place" && (fields >> x >> z >> vx >> vz) && !(fields >> extra)) {
+      PlaceRider(race, x, z, vx, vz);
+      out << "ok" << std::endl;
+      continue;
+    }
+    std::istringstream count(first);
+    if (!(count >> n) || n < 1 || n > 3600 || !(fields >> held) || (fields >> extra) ||
+        !ValidControls(held)) {
+      err << "glissade-sim: expected 'N CONTROLS' or 'place X Z VX VZ', got '" << line << "'\n";
+      return 2;
+    }
+    ApplyControlString(held, race.controls);
+    for (long k = 0; k < n && !over; ++k) over = RunFrame(race, wind, dt, frame++, out);
+    if (over) out << "over\n";
+    out.flush();
+    if (over) break;
   }
   return 0;
 }

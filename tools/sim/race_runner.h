@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,7 @@ struct RunnerOptions {
   int wind = 0;            // wind level 0 (none) .. 3 (blustery); it pushes the rider
   unsigned seed = 1;       // of the random generator the wind's walk draws from
   std::string replayFile;  // a replay to run instead of a course and a script
+  bool drive = false;      // take the controls from standard input as the race goes
 };
 
 // Held controls by the frame they start at. CONTROLS is a string over L R P B J T (left,
@@ -35,6 +37,13 @@ bool ParseRunnerArgs(int argc, char** argv, RunnerOptions& options, std::string&
 // Runs the race of a replay file and writes its race log, as the game writes it while the
 // replay is raced or played; the exit status is 1 for a replay this data cannot run.
 int RunReplay(const RunnerOptions& options, std::ostream& out, std::ostream& err);
+// Runs the race with controls chosen as it goes, for riders that watch the course: each line
+// of `in` is either "N CONTROLS" (hold CONTROLS for N frames, N from 1 to 3600; the N race
+// log lines follow, fewer when the race ends, and then "over") or "place X Z VX VZ" (the
+// rider set down on the ground at world X, Z, sliding at VX, VZ along the surface; "ok"
+// follows). Output is flushed after every answer. The exit status is 2 for a line it
+// cannot read, 1 when the course cannot be raced.
+int RunDrive(const RunnerOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 // Runs the race and writes the race log; returns the process exit status. With `race`,
 // the race is run in it and left there as it ended.
 int RunRace(const RunnerOptions& options, std::ostream& out, std::ostream& err,
