@@ -1,10 +1,12 @@
 // Terrain surfaces (seamless, 512 x 512) and the pictures of the course objects.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "character_portrait.h"
 #include "content_tool.h"
 #include "data/sp_list.h"
+#include "landmark_art.h"
 
 namespace {
 
@@ -76,6 +78,75 @@ void Conifer(Canvas& c, const Rgba& needles, float snow, int tiers, float slim) 
   }
 }
 
+// The route marker: a tall pole in orange-red and white bands under a bright yellow knob,
+// edged dark, so that it reads against white snow in any light.
+void Post(const Tool& tool) {
+  Canvas c(64, 128);
+  c.RoundRect(19, 18, 45, 128, 4, Hex(0x20242A));
+  for (int i = 0; i < 7; ++i) {
+    const float y = 22.0f + i * 15.2f;
+    c.FillRect(22, y, 42, y + 15.2f, i % 2 ? Hex(0xF4F4F0) : Hex(0xFF4A1C));
+  }
+  c.FillRect(22, 22, 27, 128, Rgba{1, 1, 1, 0.25f});
+  c.FillCircle(32, 14, 13, Hex(0x20242A));
+  c.FillCircle(32, 14, 10.5f, Hex(0xFFE020));
+  c.FillCircle(29, 11, 4, Hex(0xFFFBD0));
+  tool.Save(c, "objects/post.png");
+}
+
+// The checkpoint flag: a bright red pennant on a grey pole.
+void Flag(const Tool& tool) {
+  Canvas c(64, 128);
+  c.FillRect(28, 8, 36, 128, Hex(0x404850));
+  c.FillRect(28, 8, 30, 128, Hex(0x7A8490));
+  c.FillPolygon({{36, 10}, {63, 23}, {36, 38}}, Hex(0xFF3322));
+  c.FillPolygon({{36, 10}, {63, 23}, {36, 16}}, Hex(0xFF8A70));
+  c.FillCircle(32, 7, 5, Hex(0xFFD21F));
+  tool.Save(c, "objects/flag.png");
+}
+
+// An arch over the route, 256 x 171: the builder spans it over the route's width, its posts
+// at the picture's left and right edges, with the banner across their tops.
+Canvas Arch(const Tool& tool, const Rgba& banner, const std::string& text) {
+  Canvas c(256, 171);
+  c.FillRect(8, 20, 24, 171, Hex(0x2E343C));
+  c.FillRect(232, 20, 248, 171, Hex(0x2E343C));
+  c.FillRect(8, 20, 12, 171, Hex(0x5A646E));
+  c.FillRect(232, 20, 236, 171, Hex(0x5A646E));
+  c.RoundRect(4, 12, 252, 60, 8, Hex(0x1A1E24));
+  c.RoundRect(6, 14, 250, 58, 7, banner);
+  const float size = 40;
+  const float w = tool.decorative.Width(text, size);
+  tool.decorative.Draw(c, text, (256 - w) / 2 + 2, 52, size, Hex(0x1A1E24, 0.6f));
+  tool.decorative.Draw(c, text, (256 - w) / 2, 50, size, Rgba{1, 1, 1, 1});
+  return c;
+}
+
+// The finish arch: a chequered banner with the word on a dark plate in the middle.
+Canvas FinishArch(const Tool& tool) {
+  Canvas c = Arch(tool, Hex(0xF4F4F4), "");
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 21; ++col) {
+      if ((row + col) % 2 == 0) continue;
+      const float x = 6 + col * 11.62f, y = 14 + row * 11;
+      c.FillRect(x, y, x + 11.62f, std::min(y + 11.0f, 58.0f), Hex(0x16181C));
+    }
+  }
+  c.RoundRect(52, 17, 204, 55, 6, Hex(0xD9432F));
+  const float w = tool.decorative.Width("FINISH", 34);
+  tool.decorative.Draw(c, "FINISH", (256 - w) / 2, 48, 34, Rgba{1, 1, 1, 1});
+  return c;
+}
+
+void Markers(const Tool& tool) {
+  Flag(tool);
+  Post(tool);
+  tool.Save(Arch(tool, Hex(0xD9432F), "START"), "objects/gate.png");
+  tool.Save(Arch(tool, Hex(0x2F6FD9), "CHECKPOINT"), "objects/checkpoint.png");
+  tool.Save(FinishArch(tool), "objects/finish.png");
+  WriteLandmarks(tool);
+}
+
 void Objects(const Tool& tool) {
   Canvas herring(64, 64);
   Rgba body = Hex(0xA9C2D2), back = Hex(0x36658A);
@@ -102,29 +173,7 @@ void Objects(const Tool& tool) {
   shrub.FillEllipse(64, 50, 30, 10, Rgba{0.95f, 0.97f, 1, 0.9f});
   tool.Save(shrub, "objects/shrub.png");
 
-  auto pole = [&](const std::string& file, const Rgba& cloth, bool stripes) {
-    Canvas c(64, 128);
-    c.FillRect(29, 8, 35, 128, Hex(0x404850));
-    c.FillPolygon({{35, 10}, {62, 22}, {35, 36}}, cloth);
-    if (stripes) {
-      for (int i = 0; i < 5; ++i) c.FillRect(29, 44.0f + i * 16, 35, 52.0f + i * 16, Hex(0xF2F2F2));
-    }
-    tool.Save(c, "objects/" + file);
-  };
-  pole("flag.png", Hex(0xE8452E), false);
-  pole("post.png", Hex(0xF07AD8), true);
-
-  auto arch = [&](const std::string& file, const Rgba& banner, const std::string& text) {
-    Canvas c(256, 171);
-    c.FillRect(10, 20, 22, 171, Hex(0x3A4048));
-    c.FillRect(234, 20, 246, 171, Hex(0x3A4048));
-    c.RoundRect(4, 12, 252, 58, 8, banner);
-    float w = tool.decorative.Width(text, 40);
-    tool.decorative.Draw(c, text, (256 - w) / 2, 50, 40, Rgba{1, 1, 1, 1});
-    tool.Save(c, "objects/" + file);
-  };
-  arch("gate.png", Hex(0xD9432F), "GLISSADE");
-  arch("checkpoint.png", Hex(0x2F6FD9), "CHECKPOINT");
+  Markers(tool);
 }
 
 }  // namespace
