@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "data/files.h"
 #include "data/settings.h"
@@ -150,6 +151,31 @@ TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
   EXPECT_GE(courses, 8);
   EXPECT_GE(CourseGroups().size(), 2u);
   EXPECT_TRUE(CourseGroups().count("default"));
+}
+
+// The first eight types keep the places the tree pictures' colours stand for; every type
+// after them is a marker or landmark: drawn, never collected, never hit, its picture of the
+// size the course builder places it at.
+TEST(ShippedData, MarkerAndLandmarkTypesAreDrawnNeverCollectedAndNeverHit) {
+  CSPList list;
+  ASSERT_TRUE(list.Load(kData + "/objects/object_types.lst"));
+  const char* colours[] = {"herring", "flag",   "gate", "checkpoint",
+                           "post",    "spruce", "fir",  "shrub"};
+  ASSERT_GT(list.Count(), std::size(colours));
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const std::string& line = list.Line(i);
+    const std::string name = SPGetString(line, "name", "");
+    if (i < std::size(colours)) EXPECT_EQ(name, colours[i]) << i;
+    const bool herring = name == "herring", tree = SPGetBool(line, "coll", false);
+    EXPECT_EQ(SPGetInt(line, "snap", 1), herring || tree ? 1 : 0) << name;
+    EXPECT_EQ(tree, name == "spruce" || name == "fir" || name == "shrub") << name;
+    const Size s = PictureSize(kData + "/objects/" + SPGetString(line, "texture", ""));
+    EXPECT_GT(s.width, 0) << name;
+    if (i < std::size(colours) || herring || tree) continue;
+    const bool arch = SPGetBool(line, "usenorm", false);
+    EXPECT_EQ(s.width, 256) << name;
+    EXPECT_EQ(s.height, arch ? 171 : 256) << name << (arch ? ": an arch" : ": a landmark");
+  }
 }
 
 TEST(ContentTool, SameSourcesGiveTheSameBytes) {
