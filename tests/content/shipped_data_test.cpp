@@ -165,7 +165,9 @@ TEST(ShippedData, MarkerAndLandmarkTypesAreDrawnNeverCollectedAndNeverHit) {
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const std::string& line = list.Line(i);
     const std::string name = SPGetString(line, "name", "");
-    if (i < std::size(colours)) EXPECT_EQ(name, colours[i]) << i;
+    if (i < std::size(colours)) {
+      EXPECT_EQ(name, colours[i]) << i;
+    }
     const bool herring = name == "herring", tree = SPGetBool(line, "coll", false);
     EXPECT_EQ(SPGetInt(line, "snap", 1), herring || tree ? 1 : 0) << name;
     EXPECT_EQ(tree, name == "spruce" || name == "fir" || name == "shrub") << name;
