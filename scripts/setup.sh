@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libsdl2-dev libepoxy-dev libpng-dev libstb-dev libopenal-dev libvorbis-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -3,7 +3,7 @@
 glissade-sim and fails unless each course asks for steering and offers choices.
 
     check_courses.py --sim BIN --data-dir DIR [--course GROUP/DIR ...] [--first GROUP/DIR]
-                     [--maps DIR] [--markdown] [--quiet]
+                     [--maps DIR] [--markdown] [--out FILE]
 
 The riders are those of riders.py. On every course (the first of the default group, or
 --first, is spared the first rule):
@@ -17,8 +17,9 @@ The riders are those of riders.py. On every course (the first of the default gro
   5. the steered score is at least 1.5 times the paddle-only score;
   6. the steered run finishes in 45 to 75 s on a course of the default group, 60 to 120 s
      on any other, and each jump keeps it in the air 0.6 to 1.8 s.
-It prints a table (as Markdown with --markdown), draws a top-down map of each course into
---maps, and exits with status 1 when a rule fails.
+It prints a table (as Markdown with --markdown; --out keeps it in a file when every course
+passes), draws a top-down map of each course into --maps, and exits with status 1 when a
+rule fails, naming the course and the rule.
 """
 import argparse
 import math
@@ -141,6 +142,7 @@ def main():
     ap.add_argument("--first", help="the course spared the hands-off rule (the first default course)")
     ap.add_argument("--maps")
     ap.add_argument("--markdown", action="store_true")
+    ap.add_argument("--out", help="also write the table here, only when every course passes")
     args = ap.parse_args()
     keys = args.course or shipped_courses(args.data_dir)
     first = args.first or next((k for k in shipped_courses(args.data_dir) if k.startswith("default/")), "")
@@ -151,12 +153,16 @@ def main():
         results.append((m, fails))
         if args.maps:
             course_map.draw(args.data_dir, m, os.path.join(args.maps, key.replace("/", "-") + ".png"))
-    print(table(results, args.markdown))
+    text = table(results, args.markdown)
+    print(text)
     bad = False
     for m, fails in results:
         for f in fails:
             print(f"{m['key']}: {f}", file=sys.stderr)
             bad = True
+    if args.out and not bad:
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(text + "\n")
     return 1 if bad else 0
 
 

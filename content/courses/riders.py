@@ -160,18 +160,21 @@ class Pilot:
         return "left" if count["left"] >= count["right"] else "right"
 
     def target(self, s, taken):
+        """The herring nearest to the point it looks at, when it can still reach it; else
+        the middle of its lane there."""
         x, z, speed = s[X], s[Z], s[SPEED]
         ahead = max(12.0, speed * 1.2)
-        name, lx, half = self.lane(z - ahead)
-        best = None
-        for i, (hx, hz, _) in self.course.herring_between(z - 3, z - min(40, ahead * 2.5)):
+        _, lx, _ = self.lane(z - ahead)
+        best, best_gap = None, 1e9
+        for i, (hx, hz, _) in self.course.herring_between(z - 2.5, z - ahead * 2):
             if i in taken:
                 continue
             _, cx, chalf = self.lane(hz)
-            if abs(hx - cx) > chalf + 1.5 or abs(hx - x) / (z - hz) > 0.7:
+            if abs(hx - cx) > chalf + 1.5 or abs(hx - x) / (z - hz) > 0.8:
                 continue
-            best = (hx, hz)
-            break
+            gap = abs((z - hz) - ahead)
+            if gap < best_gap:
+                best, best_gap = (hx, hz), gap
         tx, tz = best if best else (lx, z - ahead)
         return self.round_trees(x, z, tx, tz)
 
@@ -204,9 +207,10 @@ class Pilot:
                 held += "R"
             elif have - want > 3:
                 held += "L"
+            # Braking while steering turns the rider half as fast again.
             if s[SPEED] < 15.5 and abs(want - have) < 25:
                 held += "P"
-            elif s[SPEED] > 17 and self.turn_ahead(s, have) > 14:
+            elif s[SPEED] > 14 and (abs(want - have) > 12 or self.turn_ahead(s, have) > 14):
                 held += "B"
         return held or "-"
 
