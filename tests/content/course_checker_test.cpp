@@ -38,8 +38,7 @@ class CourseChecker : public ::testing::Test {
     const std::string out = dir_->File(course + ".txt");
     const std::string command = std::string("python3 ") + GLISSADE_CHECKER + " --sim " +
                                 GLISSADE_SIM + " --data-dir " + dir_->Path() +
-                                " --first none --course default/" + course + " > " + out +
-                                " 2>&1";
+                                " --first none --course default/" + course + " > " + out + " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(ReadWholeFile(out, said));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,9 +70,12 @@ TEST_F(CourseChecker, AStraightCorridorBreaksEveryRule) {
       "a jump keeps the steered rider in the air",
   };
   for (const char* rule : rules) {
-    EXPECT_NE(said.find(std::string("default/corridor: ") + rule), std::string::npos)
-        << "no failure of the rule '" << rule << "' in:\n"
-        << said;
+    bool found = false;
+    for (std::size_t at = said.find("default/corridor: "); at != std::string::npos && !found;
+         at = said.find("default/corridor: ", at + 1)) {
+      found = said.substr(at, said.find('\n', at) - at).find(rule) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "no failure of the rule '" << rule << "' in:\n" << said;
   }
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kHeader =
-    "*[course][width]120[length]400[play_length]380[angle]12[starty]6[env]larchvale\n"
+    "*[course][width]300[length]400[play_length]380[angle]12[starty]6[env]larchvale\n"
     "*[text][desc]A test.\n";
 
 CourseDesign Build(const std::string& body) {
@@ -33,12 +33,18 @@ TEST(CourseDesign, LegsBendTheRouteAndSetItsWidth) {
     const char* legs;
     double firstHalf, bearing, half;  // the second leg's, measured well inside it
   } cases[] = {
-      {"*[leg][to]100[heading]0[half]12\n*[leg][to]400[heading]25[half]5\n", 12, 25, 5},
-      {"*[leg][to]100[heading]0[half]12\n*[leg][to]400[heading]-35[half]16\n", 12, -35, 16},
-      {"*[leg][to]100[heading]20[half]9\n*[leg][to]400[heading]-15[half]4.5\n", 9, -15, 4.5},
+      {"*[leg][to]100[heading]0[half]12\n*[leg][to]260[heading]25[half]5\n*[leg][to]400[heading]0["
+       "half]8\n",
+       12, 25, 5},
+      {"*[leg][to]100[heading]0[half]12\n*[leg][to]260[heading]-35[half]16\n*[leg][to]400[heading]"
+       "0[half]8\n",
+       12, -35, 16},
+      {"*[leg][to]100[heading]20[half]9\n*[leg][to]260[heading]-15[half]4.5\n*[leg][to]400[heading]"
+       "0[half]8\n",
+       9, -15, 4.5},
   };
   for (const auto& k : cases) {
-    CourseDesign c = Build(std::string("*[start][x]60[blend]20\n") + k.legs);
+    CourseDesign c = Build(std::string("*[start][x]150[blend]20\n") + k.legs);
     SCOPED_TRACE(k.legs);
     EXPECT_NEAR(Bearing(c, 150, 190), k.bearing, 0.5);
     EXPECT_NEAR(c.RowAt(170).lanes[0].half, k.half, 0.01);
@@ -49,8 +55,8 @@ TEST(CourseDesign, LegsBendTheRouteAndSetItsWidth) {
 TEST(CourseDesign, ARouteThatLeavesThePlayStripIsRefused) {
   CourseDesign c;
   std::string error;
-  EXPECT_FALSE(ReadCourseDesign("t", kHeader + "*[start][x]60\n*[leg][to]400[heading]35[half]8\n", c,
-                                error));
+  EXPECT_FALSE(ReadCourseDesign("t", kHeader + "*[start][x]60\n*[leg][to]400[heading]40[half]8\n",
+                                c, error));
   EXPECT_NE(error.find("leaves the play strip"), std::string::npos) << error;
   EXPECT_FALSE(ReadCourseDesign("t", kHeader, c, error)) << "a course without legs";
 }
@@ -83,12 +89,10 @@ TEST(CourseDesign, AJumpHasALipAndALandingSlopeBelowTheFlight) {
   CourseDesign c = Build(
       "*[start][x]60\n*[leg][to]400[heading]0[half]10\n"
       "*[jump][at]200[height]1.5[length]12[drop]3[landing]24[herring]4\n");
-  auto ground = [&](int r) {
-    const double tilt = std::tan(12 * M_PI / 180);
-    return c.relief[static_cast<std::size_t>(r) * c.nx + 60] - r * tilt;
-  };
-  const double lip = ground(200), before = ground(180);
-  EXPECT_GT(lip - ground(188), 0.4) << "the kicker rises towards the lip";
+  // Height over the course's overall slope, and the ground itself, along the lane.
+  auto rise = [&](int r) { return c.relief[static_cast<std::size_t>(r) * c.nx + 60]; };
+  auto ground = [&](int r) { return rise(r) - r * std::tan(12 * M_PI / 180); };
+  EXPECT_GT(rise(200) - rise(188), 0.8) << "the kicker rises towards the lip";
   double steepest = 0;
   for (int r = 200; r < 224; ++r) {
     const double fall = ground(r) - ground(r + 1);
@@ -96,9 +100,9 @@ TEST(CourseDesign, AJumpHasALipAndALandingSlopeBelowTheFlight) {
     EXPECT_LT(fall, 0.9) << "a drop the rider would fall off at row " << r;
   }
   EXPECT_GT(steepest, std::tan(18 * M_PI / 180)) << "the landing is steeper than the run-in";
-  // The line from the run-in continued past the lip lies above the landing slope.
-  const double runIn = (before - lip) / 20;
-  for (int r = 205; r <= 224; ++r) EXPECT_GT(lip - runIn * (r - 200), ground(r)) << r;
+  // The line leaving the lip at the kicker's last slope lies above the landing slope.
+  const double lip = ground(200), takeOff = ground(199) - lip;
+  for (int r = 203; r <= 224; ++r) EXPECT_GT(lip - takeOff * (r - 200), ground(r)) << r;
   int jumpHerring = 0;
   for (const Placed& o : c.objects) {
     if (o.tag != "jump1") continue;
@@ -155,7 +159,9 @@ TEST(CourseDesign, MarkersShowTheStartFinishCheckpointsAndBends) {
   }
   EXPECT_GT(bend, straight) << "posts stand closer along the bend and the narrow";
   for (const Placed& o : c.objects) {
-    if (o.type == "finish") EXPECT_EQ(o.r, 380);
+    if (o.type == "finish") {
+      EXPECT_EQ(o.r, 380);
+    }
   }
 }
 

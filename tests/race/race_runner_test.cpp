@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "race/race_log.h"
 #include "support/race_fixture.h"
 
 namespace {
@@ -249,6 +250,55 @@ TEST(ControlScript, ParsesAndRejects) {
     ControlScript s;
     EXPECT_FALSE(ParseControlScript(bad, s, error)) << bad;
     EXPECT_NE(error.find("line "), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Drives a race on `course` with the lines of `input`; the exit status and the output.
+int Drive(RaceFixture& fx, const std::string& course, const std::string& input, std::string& out) {
+  RunnerOptions o;
+  o.dataDir = fx.data.Path();
+  o.course = "default/" + course;
+  o.drive = true;
+  std::istringstream in(input);
+  std::ostringstream os, err;
+  const int rc = RunDrive(o, in, os, err);
+  out = os.str() + err.str();
+  return rc;
+}
+
+TEST(RaceRunnerDrive, StepsAsToldAndRidesAsTheScriptedRace) {
+  RaceFixture fx;
+  fx.AddSlope("plain");
+  std::string driven;
+  ASSERT_EQ(Drive(fx, "plain", "100 -\n50 L\n150 P\n", driven), 0) << driven;
+  RunnerOptions o;
+  o.dataDir = fx.data.Path();
+  o.course = "default/plain";
+  o.frames = 300;
+  o.inputFile = fx.data.Write("input.txt", "0 -\n100 L\n150 P\n");
+  std::ostringstream scripted, err;
+  ASSERT_EQ(RunRace(o, scripted, err), 0) << err.str();
+  EXPECT_EQ(driven, scripted.str()) << "held controls from standard input ride the same race";
+}
+
+TEST(RaceRunnerDrive, PlacesTheRiderAndRefusesWhatItCannotRead) {
+  RaceFixture fx;
+  fx.AddSlope("plain");
+  std::string out;
+  ASSERT_EQ(Drive(fx, "plain", "place 10 -60 0 -12\n1 -\n", out), 0) << out;
+  auto lines = ParseSimOutput(out.substr(out.find("ok\n") + 3).insert(0, RaceLogHeader() + "\n"));
+  ASSERT_EQ(lines.size(), 1u) << out;
+  EXPECT_NEAR(lines[0].x, 10, 0.1);
+  EXPECT_NEAR(lines[0].z, -60.2, 0.2);
+  EXPECT_NEAR(lines[0].speed, 12, 0.5);
+  const char* const bad[] = {"0 P\n", "3601 P\n", "5 Q\n", "5\n", "place 1 2 3\n", "fly 1\n"};
+  for (const char* line : bad) {
+    EXPECT_EQ(Drive(fx, "plain", line, out), 2) << line;
+    EXPECT_NE(out.find("expected 'N CONTROLS'"), std::string::npos) << out;
   }
 }
 

@@ -9,8 +9,8 @@
 #include "font_raster.h"
 
 struct Tool {
-  std::string out;      // the data folder being written
-  std::string sources;  // the content/ folder
+  std::string out;           // the data folder being written
+  std::string sources;       // the content/ folder
   bool coursesOnly = false;  // write the courses and their lists, nothing else
   FontRaster decorative, plain;
   mutable std::vector<std::string> pictures;  // written pictures, for the contact sheet

@@ -21,9 +21,9 @@ const std::map<std::string, Rgba> kTerrainColor = {{"snow", Hex(0xFFFFFF)},
                                                    {"ice", Hex(0x0078FF)},
                                                    {"rock", Hex(0x808080)}};
 const std::map<std::string, Rgba> kTreeColor = {
-    {"herring", Hex(0x0000FF)}, {"flag", Hex(0xC22828)},   {"gate", Hex(0x808000)},
+    {"herring", Hex(0x0000FF)},    {"flag", Hex(0xC22828)}, {"gate", Hex(0x808000)},
     {"checkpoint", Hex(0xFFFF00)}, {"post", Hex(0xFF80FF)}, {"spruce", Hex(0xFFFFFF)},
-    {"fir", Hex(0xFF6000)},     {"shrub", Hex(0x00FF00)}};
+    {"fir", Hex(0xFF6000)},        {"shrub", Hex(0x00FF00)}};
 
 // A view from above the start down the course, ray-marched over the relief.
 Canvas Preview(const CourseDesign& c) {
@@ -88,7 +88,10 @@ std::string RouteList(const CourseDesign& c) {
   for (int r = 0; r < c.ny; r += 2) {
     const RouteRow& row = c.route[static_cast<std::size_t>(r)];
     for (int i = 0; i < row.count; ++i) {
-      text += "*[lane]" + std::string(row.count == 1 ? "main" : i == 0 ? "left" : "right") +
+      text += "*[lane]" +
+              std::string(row.count == 1 ? "main"
+                          : i == 0       ? "left"
+                                         : "right") +
               "[z]" + Fmt(-r) + "[x]" + Fmt(row.lanes[i].x) + "[half]" + Fmt(row.lanes[i].half) +
               "\n";
     }
@@ -100,7 +103,8 @@ std::string RouteList(const CourseDesign& c) {
   for (const Fork& f : c.forks) text += "*[fork][from]" + Fmt(-f.from) + "[to]" + Fmt(-f.to) + "\n";
   for (const Placed& o : c.objects) {
     if (o.type != "herring") continue;
-    text += "*[herring][x]" + std::to_string(o.c) + "[z]" + std::to_string(-o.r) + "[tag]" + o.tag + "\n";
+    text += "*[herring][x]" + std::to_string(o.c) + "[z]" + std::to_string(-o.r) + "[tag]" + o.tag +
+            "\n";
   }
   return text;
 }

@@ -123,7 +123,8 @@ bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseD
       c.starty = Num(line, "starty", 6);
       c.playWidth = c.width - 10;
       for (const char* tag : {"author", "env", "theme", "finish_brake", "use_keyframe"}) {
-        if (SPFindTag(line, tag) >= 0) c.headerRest += "[" + std::string(tag) + "]" + SPGetString(line, tag, "");
+        if (SPFindTag(line, tag) >= 0)
+          c.headerRest += "[" + std::string(tag) + "]" + SPGetString(line, tag, "");
       }
     } else if (SPFindTag(line, "text") >= 0) {
       c.text = "*" + line.substr(line.find("[text]") + 6);
@@ -153,7 +154,8 @@ bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseD
     const RouteRow& row = c.route[static_cast<std::size_t>(r)];
     for (int i = 0; i < row.count; ++i) {
       const Lane& l = row.lanes[i];
-      if (l.x - l.half < (c.width - c.playWidth) / 2 + 2 || l.x + l.half > (c.width + c.playWidth) / 2 - 2) {
+      if (l.x - l.half < (c.width - c.playWidth) / 2 + 2 ||
+          l.x + l.half > (c.width + c.playWidth) / 2 - 2) {
         error = dir + ": the route leaves the play strip at " + std::to_string(r) + " m";
         return false;
       }

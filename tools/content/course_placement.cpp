@@ -41,7 +41,8 @@ class Placer {
            const std::string& tag = "") {
     const int col = std::clamp(static_cast<int>(std::lround(x)), 0, c_.nx - 1);
     const int r = std::clamp(static_cast<int>(std::lround(z)), 0, c_.ny - 1);
-    c_.objects.push_back({col, r, type, std::round(height * 10) / 10, std::round(diam * 10) / 10, tag});
+    c_.objects.push_back(
+        {col, r, type, std::round(height * 10) / 10, std::round(diam * 10) / 10, tag});
     taken_[Index(col, r)] = true;
   }
 
@@ -150,13 +151,15 @@ void PlaceMarkers(CourseDesign& c, Placer& p) {
 void PlaceLandmarks(CourseDesign& c, Placer& p) {
   for (const auto& f : c.features) {
     if (!Is(f, "landmark")) continue;
-    const double at = Num(f, "at", 0), size = Num(f, "size", 14), side = Num(f, "side", 1) < 0 ? -1 : 1;
+    const double at = Num(f, "at", 0), size = Num(f, "size", 14),
+                 side = Num(f, "side", 1) < 0 ? -1 : 1;
     const Lane lane = c.RowAt(at).Pick("main");
     const double x = std::clamp(lane.x + side * (lane.half + Num(f, "away", 6) + size / 2),
                                 size / 2, c.width - size / 2);
     p.Put(x, at, SPGetString(f, "kind", "hut"), size, size);
     for (int dz = -static_cast<int>(size / 2); dz <= size / 2; dz += 2) {
-      for (int dx = -static_cast<int>(size / 2); dx <= size / 2; dx += 2) p.Put(x + dx, at + dz, "", 0, 0);
+      for (int dx = -static_cast<int>(size / 2); dx <= size / 2; dx += 2)
+        p.Put(x + dx, at + dz, "", 0, 0);
     }
   }
 }
@@ -189,7 +192,8 @@ void PlaceRouteTrees(CourseDesign& c, Placer& p) {
 // Distance from x to the nearest edge of the route's lanes, negative inside.
 double OffRoute(const RouteRow& row, double x) {
   double d = 1e9;
-  for (int i = 0; i < row.count; ++i) d = std::min(d, std::fabs(x - row.lanes[i].x) - row.lanes[i].half);
+  for (int i = 0; i < row.count; ++i)
+    d = std::min(d, std::fabs(x - row.lanes[i].x) - row.lanes[i].half);
   return d;
 }
 
@@ -206,7 +210,8 @@ void PlaceWoods(CourseDesign& c, Placer& p) {
         const bool island = row.count == 2 && col > row.lanes[0].x && col < row.lanes[1].x;
         if (woods == island || OffRoute(row, col) < clear) continue;
         // Clearings: the woods thin out where slow noise is low.
-        const float n = TileFbm(static_cast<float>(col / 28.0), static_cast<float>(r / 28.0), 64, 3, 7);
+        const float n =
+            TileFbm(static_cast<float>(col / 28.0), static_cast<float>(r / 28.0), 64, 3, 7);
         const double here = woods ? density * std::clamp((n - 0.35) * 4, 0.1, 1.5) : density;
         if (p.rng().Unit() < here) p.Tree(col + p.rng().Range(-0.4f, 0.4f), r);
       }

@@ -69,7 +69,8 @@ double Dips(const CourseDesign& c, int r) {
   for (const auto& f : c.features) {
     if (!Is(f, "dip")) continue;
     const double at = Num(f, "at", 0), half = Num(f, "length", 20) / 2;
-    if (std::fabs(r - at) < half) h -= Num(f, "depth", 1) * 0.5 * (1 + std::cos(M_PI * (r - at) / half));
+    if (std::fabs(r - at) < half)
+      h -= Num(f, "depth", 1) * 0.5 * (1 + std::cos(M_PI * (r - at) / half));
   }
   return h;
 }
@@ -84,7 +85,8 @@ double Bumps(const CourseDesign& c, double x, int r) {
     const double s = Num(f, "spacing", 9), height = Num(f, "height", 0.8);
     const double fade = Smoothstep(from, from + 10, r) * (1 - Smoothstep(to - 10, to, r)) *
                         (1 - Smoothstep(lane.half, lane.half + 4, std::fabs(x - lane.x)));
-    h += fade * height * 0.5 * (1 + std::sin(2 * M_PI * r / s) * std::cos(2 * M_PI * (x - lane.x) / s));
+    h += fade * height * 0.5 *
+         (1 + std::sin(2 * M_PI * r / s) * std::cos(2 * M_PI * (x - lane.x) / s));
   }
   return h;
 }
@@ -98,8 +100,10 @@ void ShapeRelief(CourseDesign& c) {
     for (int col = 0; col < c.nx; ++col) {
       const double x = col;
       // Walls at the edges keep the rider on the course; small waves everywhere.
-      double h = rowHeight + 0.35 * std::pow(std::max(0.0, margin + 2 - std::min(x, c.width - x)), 1.3);
-      h += 0.5 * (TileFbm(static_cast<float>(x / 23), static_cast<float>(r / 23.0), 64, 4, 99) - 0.5);
+      double h =
+          rowHeight + 0.35 * std::pow(std::max(0.0, margin + 2 - std::min(x, c.width - x)), 1.3);
+      h += 0.5 *
+           (TileFbm(static_cast<float>(x / 23), static_cast<float>(r / 23.0), 64, 4, 99) - 0.5);
       for (const Jump& j : c.jumps) h += Kicker(c, j, x, r);
       h += Bumps(c, x, r);
       c.relief[At(c, col, r)] = h;

@@ -2,8 +2,8 @@
 // drives the simulation frame by frame from a script of held controls.
 #pragma once
 
-#include <map>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 
