@@ -87,9 +87,10 @@ class Course:
 class Sim:
     """One race in glissade-sim --drive: hold controls for some frames, read the frames."""
 
-    def __init__(self, sim, data_dir, key):
+    def __init__(self, sim, data_dir, key, wind=0, seed=1):
         self.proc = subprocess.Popen(
-            [sim, "--data-dir", data_dir, "--course", key, "--drive"],
+            [sim, "--data-dir", data_dir, "--course", key, "--drive", "--wind", str(wind),
+             "--seed", str(seed)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             text=True, bufsize=1)
         self.proc.stdout.readline()  # the log's header
@@ -134,8 +135,9 @@ def heading(vx, vz):
 class Pilot:
     """The steering rider's choices: a point to make for and whether to paddle or brake."""
 
-    def __init__(self, course):
+    def __init__(self, course, cap=None):
         self.course = course
+        self.cap = cap  # m/s the rider brakes above; None: only before turns
         self.branch = {}  # fork index -> the lane it took
 
     def lane(self, z):
@@ -208,9 +210,11 @@ class Pilot:
             elif have - want > 3:
                 held += "L"
             # Braking while steering turns the rider half as fast again.
-            if s[SPEED] < 15.5 and abs(want - have) < 25:
+            if s[SPEED] < min(15.5, (self.cap or 99) - 0.5) and abs(want - have) < 25:
                 held += "P"
             elif s[SPEED] > 14 and (abs(want - have) > 12 or self.turn_ahead(s, have) > 14):
+                held += "B"
+            elif self.cap and s[SPEED] > self.cap:
                 held += "B"
         return held or "-"
 
@@ -242,11 +246,13 @@ def track_herring(course, rows, taken, prev=None):
     return prev
 
 
-def ride(sim_bin, data_dir, course, style, limit_s=200):
-    """Rides the course in one style; the frames and the herring taken (by index)."""
-    sim = Sim(sim_bin, data_dir, course.key)
+def ride(sim_bin, data_dir, course, style, limit_s=200, wind=0, seed=1, cap=None):
+    """Rides the course in one style (in the wind of `seed`, the steering rider braking
+    above `cap` m/s when given); the frames, the herring taken (by index) and whether the
+    race reached its end."""
+    sim = Sim(sim_bin, data_dir, course.key, wind, seed)
     frames, taken, prev = [], set(), None
-    pilot = Pilot(course)
+    pilot = Pilot(course, cap)
     step, react = {"steering": (6, 0), "beginner": (24, 18)}.get(style, (60, 0))
     held = {"hands-off": "-", "paddle-only": "P"}.get(style)
     while not sim.over and len(frames) < limit_s * FPS:

@@ -1,189 +1,224 @@
 #!/usr/bin/env python3
-"""Times every cup race of content/courses/events.lst with glissade-sim and checks its levels.
+"""Levels the cup races of content/courses/events.lst from real runs through glissade-sim,
+and checks the levels it finds there.
 
-Each race has two driven lines in inputs/: RACE.best.txt, a near-best run that chases every
-herring it can reach and paddles whenever it helps, and RACE.clean.txt, a clean but
-unhurried run that keeps to a gentle line and misses herring. Both are raced in the race's
-wind (the seed below), and the script prints per race the two runs, the requirements of
-the three levels and the margins, and checks the rules the requirements are set by:
+Riders (those of content/courses/riders.py):
+  - strong: the steering rider at speed caps of 14, 18 and 24 m/s, the fastest of the
+    three, in the race's wind with seeds 1 to 5 (one seed without wind);
+  - steady: the steering rider at a cap of 16 m/s;
+  - beginner: a decision every 0.4 s, on what it saw 0.3 s before;
+  - hands-off and paddle-only.
+The steady rider, the beginner and the passive riders ride in the wind of seed 1.
 
-  - the best run reaches level 2 (gold): its time and herring meet the top requirement;
-  - the clean run reaches level 0 (bronze) but not level 2;
-  - bronze still lets the clean run miss a herring more (but asks for one at least) and
-    lose a tenth of its time,
-    and gold asks for a time within 6 % of the best run's.
+Rules, for every race (--check, and what --apply writes keeps them):
+  1. hands-off and paddle-only reach no level;
+  2. the strong rider reaches gold on every seed, and gold asks for a time within 5 % of
+     its slowest seed's time;
+  3. the beginner's margin to the bronze time (bronze over the beginner's time, less one)
+     is at least 15 % in every race of the first cup, at most 5 % in every race of the
+     last, and the cups' average margins never rise from one cup to the next.
 
-    calibrate.py --build BUILD_DIR [--race KEY ...] [--plan] [--propose|--apply] [--markdown]
-
---plan drives the two lines again with plan_inputs.py before timing them (slow: a minute
-or so per race on a busy machine); --propose prints the requirements the rule below gives
-for the measured runs and --apply writes them into events.lst (check the result with a
-second run); --markdown prints the table for the README. The exit status is 1
-when a check fails.
+    calibrate.py --build BUILD [--check | --apply] [--markdown] [--jobs N]
+    calibrate.py --rules FILE.json   (the rules on measured runs kept in a file: tests)
+The exit status is 1 when a rule fails.
 """
 import argparse
-import math
+import json
+import multiprocessing
 import os
 import re
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EVENTS = os.path.join(HERE, "..", "courses", "events.lst")
-INPUTS = os.path.join(HERE, "inputs")
-SEED = 1  # the wind of every windy race is the one this seed blows
-LIGHTS = ["sunny", "cloudy", "evening", "night"]
+sys.path.insert(0, os.path.join(HERE, "..", "courses"))
+import riders  # noqa: E402
+
+CAPS = (14, 18, 24)
+SEEDS = (1, 2, 3, 4, 5)
 
 
 def read_tags(line):
     return {k: v.strip() for k, v in re.findall(r"\[([^\]]+)\]([^\[#]*)", line)}
 
 
-def read_races():
-    races = []
+def read_events():
+    """The races in file order and the cups in the order the events list them."""
+    races, cups, events = {}, {}, []
     with open(EVENTS, encoding="utf-8") as f:
         for line in f:
             if not line.startswith("*"):
                 continue
             t = read_tags(line)
-            if t.get("struct") != "0":
-                continue
-            races.append({
-                "key": t["race"], "course": t["group"] + "/" + t["course"],
-                "light": t["light"], "snow": int(t.get("snow", 0)), "wind": int(t.get("wind", 0)),
-                "time": [float(v) for v in t["time"].split()],
-                "herring": [int(v) for v in t["herring"].split()]})
-    return races
+            if t.get("struct") == "0":
+                races[t["race"]] = {
+                    "key": t["race"], "course": t["group"] + "/" + t["course"],
+                    "wind": int(t.get("wind", 0)),
+                    "time": [float(v) for v in t["time"].split()],
+                    "herring": [int(v) for v in t["herring"].split()]}
+            elif t.get("struct") == "1":
+                cups[t["cup"]] = [t[str(i)] for i in range(1, int(t["num"]) + 1)]
+            elif t.get("struct") == "2":
+                events.append([t[str(i)] for i in range(1, int(t["num"]) + 1)])
+    order = [cup for event in events for cup in event]
+    return races, [(cup, cups[cup]) for cup in order]
 
 
-def course_facts(build, course):
-    folder = os.path.join(build, "data", "courses", course)
-    with open(os.path.join(folder, "course.dim"), encoding="utf-8") as f:
-        play_length = float(read_tags(f.readline())["play_length"])
-    with open(os.path.join(folder, "items.lst"), encoding="utf-8") as f:
-        herring = sum(1 for line in f if "[name]herring" in line)
-    return play_length, herring
+def summary(run):
+    frames, _, done = run
+    last = frames[-1] if frames else (0,) * 11
+    return {"time": round(last[0], 2), "herring": last[8], "finished": bool(done)}
 
 
-def race_run(build, race, style):
-    path = os.path.join(INPUTS, f"{race['key']}.{style}.txt")
-    out = subprocess.run(
-        [os.path.join(build, "glissade-sim"), "--data-dir", os.path.join(build, "data"),
-         "--course", race["course"], "--frames", str(60 * 400), "--input", path,
-         "--wind", str(race["wind"]), "--seed", str(SEED)],
-        check=True, capture_output=True, text=True).stdout.splitlines()
-    last = out[-1].split(",")
-    lowest = min(float(line.split(",")[4]) for line in out[1:])
-    return {"time": float(last[1]), "herring": int(last[9]), "lowest_z": lowest}
+def fastest(runs):
+    """The fastest finished run, the one with more herring of two as fast."""
+    return min(runs, key=lambda r: (not r["finished"], r["time"], -r["herring"]))
+
+
+def measure(args):
+    """Every rider of one race: (race key, runs)."""
+    sim, data, race = args
+    course = riders.Course(data, race["course"])
+    seeds = SEEDS if race["wind"] else (1,)
+
+    def ride(style, seed=1, cap=None):
+        return summary(riders.ride(sim, data, course, style, wind=race["wind"], seed=seed, cap=cap))
+
+    strong = [fastest([ride("steering", s, c) for c in CAPS]) for s in seeds]
+    return race["key"], {
+        "strong": strong, "steady": ride("steering", cap=16), "beginner": ride("beginner"),
+        "hands-off": ride("hands-off"), "paddle-only": ride("paddle-only")}
 
 
 def level(run, race):
-    """The level a run reaches: each level met in turn overwrites the result."""
-    result = -1
-    for k in range(3):
-        if run["time"] <= race["time"][k] and run["herring"] >= race["herring"][k]:
-            result = k
-    return result
+    """The level a run reaches: 2 gold, 1 silver, 0 bronze, -1 none."""
+    if not run["finished"]:
+        return -1
+    reached = -1
+    for i in range(3):
+        if run["time"] <= race["time"][i] and run["herring"] >= race["herring"][i]:
+            reached = i
+    return reached
 
 
-def propose(best, clean):
-    """Gold a few percent off the best run; bronze within reach of the clean one."""
-    gold_t = math.ceil(best["time"] * 1.04 * 2) / 2  # half seconds
-    gold_h = best["herring"] - max(1, round(best["herring"] * 0.08))
-    if clean["herring"] >= gold_h:
-        gold_h = min(best["herring"], clean["herring"] + 1)
-    bronze_t = math.ceil(max(best["time"] * 1.3, clean["time"] * 1.12))
-    bronze_h = max(1, min(round(best["herring"] * 0.55), clean["herring"] - 1))
-    silver_t = math.ceil(bronze_t + gold_t) / 2
-    silver_h = round((bronze_h + gold_h) / 2)
-    return [bronze_t, silver_t, gold_t], [bronze_h, silver_h, gold_h]
+def margin(race, runs):
+    return race["time"][0] / max(runs["beginner"]["time"], 0.01) - 1
 
 
-def apply(key, times, herring):
+def failures(races, cups, measured):
+    out = []
+    for key, race in races.items():
+        runs = measured[key]
+        for style in ("hands-off", "paddle-only"):
+            if level(runs[style], race) >= 0:
+                out.append(f"{key}: {style} reaches level {level(runs[style], race)}")
+        for i, run in enumerate(runs["strong"]):
+            if level(run, race) < 2:
+                out.append(f"{key}: the strong rider misses gold on seed {i + 1} "
+                           f"({run['time']} s, {run['herring']} herring)")
+        slowest = max(r["time"] for r in runs["strong"])
+        if race["time"][2] > slowest * 1.05:
+            out.append(f"{key}: gold allows {race['time'][2]} s, over 5 % above the strong "
+                       f"rider's {slowest} s")
+    averages = []
+    for n, (cup, keys) in enumerate(cups):
+        ms = [margin(races[k], measured[k]) for k in keys]
+        averages.append(sum(ms) / len(ms))
+        for k, m in zip(keys, ms):
+            if n == 0 and m < 0.15:
+                out.append(f"{k}: the beginner's margin to bronze is {m:.0%} in the first cup (15 % at least)")
+            if n == len(cups) - 1 and m > 0.05:
+                out.append(f"{k}: the beginner's margin to bronze is {m:.0%} in the last cup (5 % at most)")
+    for n in range(1, len(averages)):
+        if averages[n] > averages[n - 1] + 1e-9:
+            out.append(f"{cups[n][0]}: the beginner's margin rises to {averages[n]:.0%} "
+                       f"from {averages[n - 1]:.0%} in the cup before")
+    return out
+
+
+def propose(race, runs, cup_index, cup_count):
+    """Levels that keep the rules: gold from the strong rider, bronze from the beginner
+    with a margin falling from 20 % in the first cup to 2 % in the last, silver between."""
+    strong = runs["strong"]
+    gold_t = round(max(r["time"] for r in strong) * 1.04, 1)
+    gold_h = min(r["herring"] for r in strong)
+    m = 0.20 - 0.18 * cup_index / max(1, cup_count - 1)
+    beginner = runs["beginner"]
+    bronze_t = max(round(beginner["time"] * (1 + m), 1), gold_t + 1.0)
+    bronze_h = max(1, min(gold_h - 2, round(beginner["herring"] * 0.8)))
+    silver_t = round((gold_t + bronze_t) / 2, 1)
+    silver_h = max(bronze_h + 1, min(gold_h, round((gold_h + bronze_h) / 2)))
+    return [bronze_t, silver_t, gold_t], [bronze_h, silver_h, max(gold_h, silver_h)]
+
+
+def text(v):
+    return f"{v:g}"
+
+
+def apply(races, cups, measured):
     with open(EVENTS, encoding="utf-8") as f:
-        lines = f.readlines()
+        lines = f.read().split("\n")
+    for n, (cup, keys) in enumerate(cups):
+        for k in keys:
+            races[k]["time"], races[k]["herring"] = propose(races[k], measured[k], n, len(cups))
     for i, line in enumerate(lines):
-        if line.startswith("*") and f"[race]{key}[" in line:
-            line = re.sub(r"\[time\][^\[\n]*", "[time]" + " ".join(f"{t:g}" for t in times), line)
-            lines[i] = re.sub(r"\[herring\][^\[\n]*",
-                              "[herring]" + " ".join(str(h) for h in herring), line)
+        t = read_tags(line) if line.startswith("*") else {}
+        if t.get("struct") == "0":
+            race = races[t["race"]]
+            line = re.sub(r"\[time\][^\[]*", "[time]" + " ".join(map(text, race["time"])), line)
+            lines[i] = re.sub(r"\[herring\][^\[]*", "[herring]" + " ".join(map(str, race["herring"])), line)
     with open(EVENTS, "w", encoding="utf-8") as f:
-        f.writelines(lines)
+        f.write("\n".join(lines))
 
 
-def plan(build, race):
-    for style in ("best", "clean"):
-        subprocess.run(
-            [sys.executable, os.path.join(HERE, "plan_inputs.py"), "--sim",
-             os.path.join(build, "glissade-sim"), "--data-dir", os.path.join(build, "data"),
-             "--course", race["course"], "--wind", str(race["wind"]), "--seed", str(SEED),
-             "--style", style, "--out", os.path.join(INPUTS, f"{race['key']}.{style}.txt")],
-            check=True)
-
-
-def conditions(race):
-    return f"{race['light']}, snow {race['snow']}, wind {race['wind']}"
+def table(races, cups, measured):
+    rows = ["| cup | race | course | wind | bronze / silver / gold (s, herring) | strong (worst seed) |"
+            " steady | beginner | beginner's margin | hands-off, paddle-only |",
+            "|---|---|---|---|---|---|---|---|---|---|"]
+    for cup, keys in cups:
+        for k in keys:
+            race, runs = races[k], measured[k]
+            worst = max(runs["strong"], key=lambda r: r["time"])
+            levels = " / ".join(f"{text(t)}, {h}" for t, h in zip(race["time"], race["herring"]))
+            fmt = lambda r: f"{r['time']:.1f} s, {r['herring']}" + ("" if r["finished"] else " (out)")
+            passive = ", ".join("none" if level(runs[s], race) < 0 else "LEVEL" for s in ("hands-off", "paddle-only"))
+            rows.append(f"| {cup} | {k} | {race['course']} | {race['wind']} | {levels} | {fmt(worst)} | "
+                        f"{fmt(runs['steady'])} | {fmt(runs['beginner'])} | {margin(race, runs):.0%} | {passive} |")
+    return "\n".join(rows)
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--build", required=True)
-    ap.add_argument("--race", nargs="*")
-    ap.add_argument("--plan", action="store_true")
-    ap.add_argument("--propose", action="store_true")
-    ap.add_argument("--apply", action="store_true")
+    ap.add_argument("--build")
+    ap.add_argument("--rules")
+    ap.add_argument("--check", action="store_true", help="check the levels (the default)")
+    ap.add_argument("--apply", action="store_true", help="write new levels, then check them")
     ap.add_argument("--markdown", action="store_true")
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--out", help="also write the table here, only when every rule holds")
     args = ap.parse_args()
-    failures = 0
-    if args.markdown:
-        print("| race | course | conditions | best run | clean run | bronze | silver | gold "
-              "| gold margin (best) | bronze margin (clean) |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
-    for race in read_races():
-        if args.race and race["key"] not in args.race:
-            continue
-        if args.plan:
-            plan(args.build, race)
-        play_length, total = course_facts(args.build, race["course"])
-        best, clean = race_run(args.build, race, "best"), race_run(args.build, race, "clean")
-        problems = []
-        for name, run in (("best", best), ("clean", clean)):
-            if run["lowest_z"] > -play_length:
-                problems.append(f"the {name} run never reached the finish")
-        if level(best, race) != 2:
-            problems.append("the best run does not reach level 2")
-        if level(clean, race) not in (0, 1):
-            problems.append(f"the clean run reaches level {level(clean, race)}, not 0 or 1")
-        t, h = race["time"], race["herring"]
-        if h[0] > max(clean["herring"] - 1, 1) or t[0] < clean["time"] * 1.1:
-            problems.append("bronze leaves the clean run no room for a slip")
-        if t[2] > best["time"] * 1.06:
-            problems.append("gold is not a near-best time")
-        failures += bool(problems)
-        gold_margin = f"{t[2] - best['time']:+.1f} s, {best['herring'] - h[2]:+d}"
-        bronze_margin = f"{t[0] - clean['time']:+.1f} s, {clean['herring'] - h[0]:+d}"
-        if args.markdown:
-            print(f"| {race['key']} | {race['course']} | {conditions(race)} "
-                  f"| {best['time']:.1f} s, {best['herring']}/{total} "
-                  f"| {clean['time']:.1f} s, {clean['herring']}/{total} "
-                  + "".join(f"| {t[k]:g} s, {h[k]} " for k in range(3))
-                  + f"| {gold_margin} | {bronze_margin} |")
-        else:
-            print(f"{race['key']:15} {race['course']:22} {conditions(race)}")
-            print(f"  best  {best['time']:7.2f} s {best['herring']:3}/{total} herring, "
-                  f"level {level(best, race)}; clean {clean['time']:7.2f} s "
-                  f"{clean['herring']:3}/{total}, level {level(clean, race)}")
-            print("  needs " + ", ".join(f"L{k} {t[k]:g} s {h[k]} herring" for k in range(3)))
-            print(f"  margins: gold for the best run {gold_margin}; "
-                  f"bronze for the clean run {bronze_margin}")
-            for p in problems:
-                print(f"  FAIL: {p}")
-        if args.propose or args.apply:
-            pt, ph = propose(best, clean)
-            print(f"  proposed [time]{pt[0]:g} {pt[1]:g} {pt[2]:g}[herring]{ph[0]} {ph[1]} {ph[2]}")
-            if args.apply:
-                apply(race["key"], pt, ph)
-    return 1 if failures else 0
+    if args.rules:
+        with open(args.rules, encoding="utf-8") as f:
+            fixture = json.load(f)
+        races = {r["key"]: r for r in fixture["races"]}
+        cups = [(c["cup"], c["races"]) for c in fixture["cups"]]
+        fails = failures(races, cups, fixture["runs"])
+    else:
+        races, cups = read_events()
+        sim, data = os.path.join(args.build, "glissade-sim"), os.path.join(args.build, "data")
+        with multiprocessing.Pool(args.jobs) as pool:
+            measured = dict(pool.map(measure, [(sim, data, r) for r in races.values()]))
+        if args.apply:
+            apply(races, cups, measured)
+        fails = failures(races, cups, measured)
+        text_table = table(races, cups, measured)
+        print(text_table)
+        if args.out and not fails:
+            with open(args.out, "w", encoding="utf-8") as f:
+                f.write(text_table + "\n")
+    for f in fails:
+        print(f, file=sys.stderr)
+    return 1 if fails else 0
 
 
 if __name__ == "__main__":
