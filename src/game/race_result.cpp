@@ -1,5 +1,6 @@
 #include "game/race_result.h"
 
+#include "data/sp_list.h"
 #include "game/events.h"
 
 int CupRaceResult(const CRaceDef& race, double time, int herring) {
@@ -17,11 +18,12 @@ int CupLevel(int lives, int races) {
 }
 
 CupProgress StartCupProgress(int races) {
-  return {0, races > 0 ? races : 0, CupReady::Racing};
+  return {0, races > 0 ? races : 0, CupReady::Racing, 0};
 }
 
 bool ApplyRaceResult(CupProgress& p, int races, int result) {
   if (p.ready != CupReady::Racing || races <= 0) return false;
+  ++p.driven;
   p.lives += result;
   if (result >= 0) {
     if (p.race + 1 >= races) {
@@ -40,15 +42,10 @@ double AverageSpeedKmh(double path, double time) {
   return time > 0 ? path / time * 3.6 : 0;
 }
 
-std::string HerringRequirements(const std::string& label, const CRaceDef& race) {
-  std::string text = label;
-  for (int h : race.herring) text += "   " + std::to_string(h);
+std::string TimeLimitText(double seconds) {
+  std::string text = FloatToText(seconds, 2);
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
   return text;
-}
-
-std::string TimeRequirements(const std::string& label, const std::string& seconds,
-                             const CRaceDef& race) {
-  std::string text = label;
-  for (double t : race.time) text += "   " + std::to_string(static_cast<int>(t));
-  return text + "  " + seconds;
 }

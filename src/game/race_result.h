@@ -16,11 +16,13 @@ int CupLevel(int lives, int races);
 
 enum class CupReady { Racing, Won, Lost };
 
-// A cup under way: the race being driven, the lives and whether it is over.
+// A cup under way: the race being driven, the lives, whether it is over, and how many
+// races were driven in it (failed ones too): a cup with one behind it has something to lose.
 struct CupProgress {
   int race = 0;
   int lives = 0;
   CupReady ready = CupReady::Racing;
+  int driven = 0;
 };
 
 // A new cup of `races` races: the first race, one life per race.
@@ -34,8 +36,6 @@ bool ApplyRaceResult(CupProgress& progress, int races, int result);
 // Average speed in km/h over `path` metres in `time` seconds; 0 for no time.
 double AverageSpeedKmh(double path, double time);
 
-// "Herring:   3   6   9" with the translated label.
-std::string HerringRequirements(const std::string& label, const CRaceDef& race);
-// "Time:   90   80   70  seconds": limits cut to whole seconds.
-std::string TimeRequirements(const std::string& label, const std::string& seconds,
-                             const CRaceDef& race);
+// A time limit with the decimals it has, up to hundredths: 34.5 gives "34.5", 40 gives
+// "40", 41.25 gives "41.25".
+std::string TimeLimitText(double seconds);

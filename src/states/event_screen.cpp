@@ -10,6 +10,7 @@
 #include "game/game_context.h"
 #include "gui/menu_style.h"
 #include "render/drawables.h"
+#include "render/font.h"
 #include "render/texture.h"
 #include "states/screens.h"
 #include "world/course.h"
@@ -35,7 +36,19 @@ LivesLayout LayOutLives(int windowWidth, int y, int races, int lives) {
 
 void DrawLives(int y, int races, int lives) {
   const LivesLayout l = LayOutLives(g_screen.width, y, races, lives);
-  if (l.boxWidth == 0) return;
+  const unsigned size = MenuFontSize(20);
+  const std::string label = Text(kTextLivesColon) + " " + IntToText(lives);
+  const int labelX = l.boxX[0] - 12 - LineWidth(label, size);
+  const int lineHeight = static_cast<int>(size * 1.2);
+  if (l.boxWidth == 0) {
+    DrawCentredLine(y + (40 - lineHeight) / 2, label, size, colors::White);
+    return;
+  }
+  if (labelX >= 4) {
+    DrawLine(labelX, y + (40 - lineHeight) / 2, label, size, colors::White);
+  } else {
+    DrawCentredLine(y - lineHeight - 2, label, size, colors::White);
+  }
   for (int x : l.boxX) DrawFramedBox(x, y, l.boxWidth, 40, 1, kLifeBoxFill, colors::Black, 1.0f);
   Sprite icon;
   icon.texture = GetCommonTexture(21);
@@ -61,7 +74,7 @@ const CRaceDef* CEvent::CurrentRace() const {
 
 // A cup starts afresh only when chosen on the cup selection, and takes a race's result
 // only on the way back from the race-over screen; any other way in (a race that failed to
-// load) finds the cup as it was.
+// load, "No" to leaving the cup) finds the cup as it was.
 void CEvent::OnEnter() {
   const State* previous = g_stateManager.previous;
   if (previous == &g_eventSelect) {
@@ -78,38 +91,53 @@ void CEvent::OnEnter() {
   PlayMusic(g_settings.menu_music);
 }
 
+// The cup's name and its description, wrapped to the race list's width, from a fifth of
+// the window down; the y below them.
+int CEvent::LayOutHead() {
+  head_.clear();
+  const CCupDef* cup = g_context.cup;
+  const unsigned big = MenuFontSize(32), small = MenuFontSize(18);
+  int y = g_screen.height * 20 / 100;
+  head_.push_back(widgets_.CreateLabel(cup != nullptr ? cup->name : "", -1, y, colors::White, big));
+  y += static_cast<int>(big * 1.2);
+  if (cup == nullptr) return y;
+  g_fonts.currentSize = small;
+  for (std::string line : WrapText(cup->desc, static_cast<float>(geometry_.w))) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    head_.push_back(widgets_.CreateLabel(line, -1, y, colors::NightBlue, small));
+    y += static_cast<int>(small * 1.2);
+  }
+  return y;
+}
+
+// From the top: the cup's name and description, the lives, the races, what the next race
+// asks, and the buttons, pushed below the table when the window is too low for it.
 void CEvent::Layout() {
   const int focused = race_ != nullptr ? widgets_.FocusedIndex() : -2;
   widgets_.Reset();
   const int W = g_screen.width, H = g_screen.height;
   const float s = g_screen.scale;
   Geometry& q = geometry_;
-  q.w = static_cast<int>(500 * s);
-  q.left = (W - std::min(W, q.w)) / 2;
+  q.w = std::min(W, static_cast<int>(800 * s));
+  q.left = (W - q.w) / 2;
   q.right = W - q.left;
-  q.listTop = H * 45 / 100;
   q.rowStep = static_cast<int>(32 * s / 0.8) + 8;
-  const int listBottom = q.listTop + q.rowStep * Races() + 10;
-  const unsigned big = MenuFontSize(28);
-  back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 100, H * 80 / 100, big);
-  const std::string go = Text(kTextRace);
-  race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 100, H * 80 / 100, big);
-  ok_ = widgets_.CreateTextButton(Text(kTextOk), -1, H * 80 / 100, big);
-  const std::string cupName = g_context.cup != nullptr ? g_context.cup->name : "";
-  name_ = widgets_.CreateLabel(cupName, -1, H * 25 / 100, colors::White, MenuFontSize(32));
-  const unsigned small = MenuFontSize(20);
-  const int line = static_cast<int>(small * 1.2);
+  const int headBottom = LayOutHead();
+  q.livesTop = std::max(H * 33 / 100, headBottom + 8);
+  q.listTop = q.livesTop + 52;
+  const int listBottom = q.listTop + q.rowStep * Races() + 20;
   const CRaceDef* race = CurrentRace();
-  herring_ = widgets_.CreateLabel(race ? HerringRequirements(Text(kTextHerringColon), *race) : "",
-                                  -1, listBottom + 15, colors::DeepBlue, small);
-  time_ = widgets_.CreateLabel(
-      race ? TimeRequirements(Text(kTextTimeColon), Text(kTextSeconds), *race) : "", -1,
-      listBottom + line + 15, colors::DeepBlue, small);
+  requirements_ = race != nullptr
+                      ? LayOutRequirements(*race, W / 2, listBottom + 10, MenuFontSize(20))
+                      : RequirementsTable{};
+  const unsigned big = MenuFontSize(28);
+  const int buttonsY = std::max(H * 80 / 100, requirements_.top + requirements_.height + 4);
+  back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 100, buttonsY, big);
+  const std::string go = Text(kTextRace);
+  race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 100, buttonsY, big);
+  ok_ = widgets_.CreateTextButton(Text(kTextOk), -1, H * 80 / 100, big);
   const bool racing = progress_.ready == CupReady::Racing && race != nullptr;
-  for (TWidget* w : {static_cast<TWidget*>(name_), static_cast<TWidget*>(herring_),
-                     static_cast<TWidget*>(time_)}) {
-    w->SetVisible(racing);
-  }
+  for (TLabel* label : head_) label->SetVisible(racing);
   if (focused != -2) RestoreFocus(focused);
 }
 
@@ -119,13 +147,18 @@ void CEvent::DrawRaceList() const {
   const int n = Races();
   DrawFramedBox(q.left, q.listTop, q.w, n * q.rowStep + 20, 3, colors::BackgroundBlue,
                 colors::White, 1.0f);
-  const unsigned size = MenuFontSize(24);
+  const unsigned size = MenuFontSize(24), small = MenuFontSize(15);
   for (int i = 0; i < n; ++i) {
     const CRaceDef& race = *g_context.cup->races[static_cast<std::size_t>(i)];
     const CourseEntry* course = RaceCourse(race);
     const int y = q.listTop + i * q.rowStep;
+    const bool current = i == progress_.race;
     DrawLine(q.left + 29, y + 10, course != nullptr ? course->name : race.dir, size,
-             i == progress_.race ? colors::HighlightYellow : colors::White);
+             current ? colors::HighlightYellow : colors::White);
+    const std::string conditions = RaceConditionsText(race);
+    DrawLine(q.right - static_cast<int>(50 * s / 0.8) - 16 - LineWidth(conditions, small),
+             y + 10 + static_cast<int>(size - small) / 2, conditions, small,
+             current ? colors::White : colors::NightBlue);
     TCheckbox box(q.right - static_cast<int>(50 * s / 0.8), y + 14, 32, "", size);
     box.checked = i < progress_.race;
     box.Draw();
@@ -151,9 +184,14 @@ void CEvent::OnFrame(float dt) {
   DrawMenuBackground(g_screen.scale);
   const bool playable = CurrentRace() != nullptr;
   const bool racing = progress_.ready == CupReady::Racing;
-  if (playable && racing) DrawRaceList();
+  if (playable && racing) {
+    DrawRaceList();
+    DrawRequirements(requirements_, -1);
+  }
   if (playable && !racing) DrawOutcome();
-  if (playable) DrawLives(g_screen.height * 35 / 100, Races(), progress_.lives);
+  if (playable) {
+    DrawLives(racing ? geometry_.livesTop : g_screen.height * 35 / 100, Races(), progress_.lives);
+  }
   race_->SetVisible(racing && playable);
   race_->SetActive(racing && playable);
   back_->SetVisible(racing || !playable);
@@ -179,7 +217,7 @@ void CEvent::OnKey(GameKey k, bool release, int, int) {
   } else if (k == key::Return && widgets_.Focused() == race_ && race_->active) {
     StartCupRace();
   } else if (k == key::Return || k == key::Escape) {
-    RequestState(g_eventSelect);
+    Leave();
   } else {
     widgets_.Key(k, false);
   }
@@ -191,6 +229,13 @@ void CEvent::OnMouseButton(int button, bool pressed, int x, int y) {
   if (hit == race_) {
     StartCupRace();
   } else if (hit == back_ || hit == ok_) {
-    RequestState(g_eventSelect);
+    Leave();
   }
+}
+
+// Back to the cup selection; with a race driven in a cup still under way, only after the
+// question whether to lose that progress.
+void CEvent::Leave() {
+  const bool inProgress = progress_.ready == CupReady::Racing && progress_.driven > 0;
+  RequestState(inProgress ? static_cast<State&>(leave_) : g_eventSelect);
 }

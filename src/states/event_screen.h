@@ -1,12 +1,16 @@
-// The cup screen (CEvent): the races of the chosen cup with the one to drive next, its
-// requirements and the lives left; after the last race, or the last life, what became of
-// the cup. The cup's progress lives here and survives the trips through the race screens.
+// The cup screen (CEvent): the chosen cup with its description, the lives left, its races
+// with their light, snow and wind and the one to drive next, and what that race asks for
+// bronze, silver and gold; after the last race, or the last life, what became of the cup.
+// The cup's progress lives here and survives the trips through the race screens; leaving a
+// cup with a race behind it asks first (CLeaveCup).
 #pragma once
 
 #include <array>
 #include <vector>
 
 #include "game/race_result.h"
+#include "states/cup_requirements.h"
+#include "states/leave_cup_screen.h"
 #include "states/menu_state.h"
 
 struct CRaceDef;
@@ -21,6 +25,10 @@ class CEvent : public MenuState {
   // Drives the cup's current race, or goes back to the cup selection once the cup is over.
   void StartCupRace();
   const CupProgress& Progress() const { return progress_; }
+  // The requirements of the race to drive next, as laid out (empty without one).
+  const RequirementsTable& Requirements() const { return requirements_; }
+  // The question asked before a cup in progress is left.
+  CLeaveCup& LeaveQuestion() { return leave_; }
 
  protected:
   void Layout() override;
@@ -30,17 +38,19 @@ class CEvent : public MenuState {
   const CRaceDef* CurrentRace() const;
   void DrawRaceList() const;
   void DrawOutcome() const;
+  int LayOutHead();
+  void Leave();
 
   CupProgress progress_;
+  CLeaveCup leave_;
   struct Geometry {
-    int w = 0, left = 0, right = 0, listTop = 0, rowStep = 0;
+    int w = 0, left = 0, right = 0, livesTop = 0, listTop = 0, rowStep = 0;
   } geometry_;
+  RequirementsTable requirements_;
   TTextButton* race_ = nullptr;
   TTextButton* back_ = nullptr;
   TTextButton* ok_ = nullptr;
-  TLabel* name_ = nullptr;
-  TLabel* herring_ = nullptr;
-  TLabel* time_ = nullptr;
+  std::vector<TLabel*> head_;  // the cup's name and description
 };
 
 // Where the lives go: three boxes side by side, each holding up to `races` life icons.
@@ -51,4 +61,6 @@ struct LivesLayout {
 };
 // Nothing (no boxes, no icons) when there are more lives than the boxes hold or no races.
 LivesLayout LayOutLives(int windowWidth, int y, int races, int lives);
+// The boxes and icons, with "Lives: N" at their left (centred above them when the window
+// has no room there, alone when there are no boxes).
 void DrawLives(int y, int races, int lives);

@@ -20,10 +20,14 @@ int CupCount(const CEventDef* event) {
 
 }  // namespace
 
-// Coming back from a cup keeps the event and cup chosen before; from the main menu the
-// first event's first cup is chosen. The current player's won cups decide what is open.
+// Coming back from a cup keeps the event and cup chosen before (after a won cup, the next
+// one); from the main menu the first event's first cup is chosen. The current player's won
+// cups decide what is open.
 void CEventSelect::OnEnter() {
-  if (g_stateManager.previous != &g_event) event_ = cup_ = 0;
+  const State* previous = g_stateManager.previous;
+  if (previous != &g_event && previous != &g_event.LeaveQuestion()) event_ = cup_ = 0;
+  openedCup_ = nullptr;
+  if (previous == &g_event) ChooseCupAfterWin();
   g_context.course = nullptr;
   const int p = g_context.player;
   const bool known = p >= 0 && p < static_cast<int>(g_players.players.size());
@@ -61,10 +65,25 @@ void CEventSelect::Layout() {
   widgets_.CreateLabel(Text(kTextSelectAnEvent), left, H * 30 / 100, colors::White, small);
   widgets_.CreateLabel(Text(kTextSelectACup), left, H * 45 / 100, colors::White, small);
   locked_ = widgets_.CreateLabel(Text(kTextCupLocked), -1, H * 58 / 100, colors::LightGrey, small);
+  const std::string opened = openedCup_ != nullptr ? openedCup_->name : "";
+  opened_ = widgets_.CreateLabel(Text(kTextNextCupOpen) + " " + opened, -1, H * 58 / 100,
+                                 colors::HighlightYellow, small);
   const unsigned medium = MenuFontSize(24);
   eventName_ = widgets_.CreateFramedText(left, eventTop, w, h, "", medium, true);
   cupName_ = widgets_.CreateFramedText(left, cupTop, w, h, "", medium, true);
   if (focused != -2) RestoreFocus(focused);
+}
+
+// The cup just won opened the next cup of its event (or had opened it before): that one is
+// chosen, and named on the message line.
+void CEventSelect::ChooseCupAfterWin() {
+  if (g_event.Progress().ready != CupReady::Won || g_context.cup == nullptr) return;
+  if (event_ < 0 || event_ >= static_cast<int>(g_events.events.size())) return;
+  const std::vector<CCupDef*>& cups = g_events.events[static_cast<std::size_t>(event_)].cups;
+  const auto won = std::find(cups.begin(), cups.end(), g_context.cup);
+  if (won == cups.end() || won + 1 == cups.end()) return;
+  cup_ = static_cast<int>(won - cups.begin()) + 1;
+  openedCup_ = *(won + 1);
 }
 
 const CEventDef* CEventSelect::ChosenEvent() const {
@@ -97,6 +116,7 @@ void CEventSelect::OnFrame(float dt) {
   const CCupDef* cup = ChosenCup();
   const bool open = cup != nullptr && cup->unlocked;
   locked_->SetVisible(!open);
+  opened_->SetVisible(openedCup_ != nullptr && cup == openedCup_);
   eventName_->SetText(event != nullptr ? event->name : "");
   eventName_->FollowFocus(eventChooser_->focus);
   cupName_->SetActive(open);

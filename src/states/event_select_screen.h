@@ -1,5 +1,6 @@
 // The cup selection (CEventSelect): an event and one of its cups. Only a cup the current
-// player has opened can be entered; it then starts afresh on the cup screen.
+// player has opened can be entered; it then starts afresh on the cup screen. Back from a
+// won cup, the choice moves on to the next cup of its event and a line says it is open.
 #pragma once
 
 #include "states/menu_state.h"
@@ -24,6 +25,7 @@ class CEventSelect : public MenuState {
   const CEventDef* ChosenEvent() const;
   void FollowEvent();
   void EnterCup();
+  void ChooseCupAfterWin();
 
   int event_ = 0, cup_ = 0;  // the chooser values, kept across a new layout
   TUpDown* eventChooser_ = nullptr;
@@ -31,6 +33,8 @@ class CEventSelect : public MenuState {
   TFramedText* eventName_ = nullptr;
   TFramedText* cupName_ = nullptr;
   TLabel* locked_ = nullptr;
+  TLabel* opened_ = nullptr;            // "The next cup is open: ..."
+  const CCupDef* openedCup_ = nullptr;  // the cup that line names, while it is chosen
   TTextButton* continue_ = nullptr;
   TTextButton* back_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "race/camera.h"
 #include "render/drawables.h"
 #include "render/render_mode.h"
+#include "states/cup_requirements.h"
 #include "states/screens.h"
 #include "world/course.h"
 
@@ -32,6 +33,13 @@ const CRaceDef* CupRace() {
   return g_context.game_type == 1 ? g_context.race : nullptr;
 }
 
+// A race given up; in a cup, with what it cost.
+void DrawAborted(int boxX, bool cup, unsigned large, unsigned small) {
+  DrawFramedBox(boxX, 80, 500, cup ? 130 : 100, 4, colors::White, {178, 178, 255, 255}, 0.5f);
+  DrawCentredLine(110, Text(kTextRaceAborted), large, colors::DeepBlue);
+  if (cup) DrawCentredLine(150, Text(kTextAbortCostsLife), small, colors::DarkRed);
+}
+
 }  // namespace
 
 void DrawRaceResults(const RaceSession& s) {
@@ -40,12 +48,12 @@ void DrawRaceResults(const RaceSession& s) {
   const unsigned large = papercut ? 28 : 22, small = papercut ? 20 : 14;
   const int boxX = (g_screen.width - 500) / 2;
   const bool aborted = g_context.race_aborted;
-  DrawFramedBox(boxX, 80, 500, aborted ? 100 : 210, 4, colors::White, {178, 178, 255, 255}, 0.5f);
+  const CRaceDef* race = CupRace();
   if (aborted) {
-    DrawCentredLine(110, Text(kTextRaceAborted), large, colors::DeepBlue);
+    DrawAborted(boxX, race != nullptr, large, small);
     return;
   }
-  const CRaceDef* race = CupRace();
+  DrawFramedBox(boxX, 80, 500, 210, 4, colors::White, {178, 178, 255, 255}, 0.5f);
   const int result = std::clamp(g_context.race_result, -1, 2);
   const Color4 color = race != nullptr && result < 0 ? colors::DarkRed : colors::DeepBlue;
   // The body's path runs over the whole race, resets included.
@@ -54,7 +62,7 @@ void DrawRaceResults(const RaceSession& s) {
   std::string time = FloatToText(s.time, 2) + "  s";
   if (race != nullptr) {  // with the lowest level's requirements
     herring += "  (" + IntToText(race->herring[0]) + ")";
-    time += "  (" + FloatToText(race->time[0], 2) + ")";
+    time += "  (" + TimeLimitText(race->time[0]) + ")";
   }
   DrawResultLine(boxX, 95, kTextScore, IntToText(g_context.score) + "  pts", small, color);
   DrawResultLine(boxX, 120, kTextHerring, herring, small, color);
@@ -62,8 +70,11 @@ void DrawRaceResults(const RaceSession& s) {
   DrawResultLine(boxX, 170, kTextPathLength, FloatToText(path, 2) + "  m", small, color);
   DrawResultLine(boxX, 195, kTextAverageSpeed,
                  FloatToText(AverageSpeedKmh(path, s.time), 2) + "  km/h", small, color);
-  // In a cup the result is also the change of lives.
-  if (race != nullptr) DrawCentredLine(230, Text(kTextLivesFailed + result + 1), large, color);
+  if (race == nullptr) return;
+  // In a cup the result is also the change of lives; under the box, the three levels with
+  // the one reached framed.
+  DrawCentredLine(230, Text(kTextLivesFailed + result + 1), large, color);
+  DrawRequirements(LayOutRequirements(*race, g_screen.width / 2, 300, small), result);
 }
 
 void CGameOver::OnEnter() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/events.h"
@@ -57,12 +58,14 @@ TEST(CupProgress, LivesFollowTheResultsUntilTheCupIsWonOrLost) {
   for (const Case& c : cases) {
     CupProgress p = StartCupProgress(c.races);
     EXPECT_EQ(p.lives, c.races);
+    EXPECT_EQ(p.driven, 0);
     for (std::size_t i = 0; i < c.results.size(); ++i) {
       const bool last = i + 1 == c.results.size();
       EXPECT_EQ(ApplyRaceResult(p, c.races, c.results[i]), last && c.outcome == CupReady::Won)
           << c.races << " races, result " << i;
       EXPECT_EQ(p.lives, c.lives[i]) << c.races << " races, result " << i;
       EXPECT_EQ(p.race, c.raceAfter[i]) << c.races << " races, result " << i;
+      EXPECT_EQ(p.driven, static_cast<int>(i) + 1) << "failed races count as driven";
       if (!last) {
         EXPECT_EQ(p.ready, CupReady::Racing) << c.races << " races, result " << i;
       }
@@ -76,6 +79,7 @@ TEST(CupProgress, LivesFollowTheResultsUntilTheCupIsWonOrLost) {
     EXPECT_FALSE(ApplyRaceResult(p, c.races, 2));
     EXPECT_EQ(p.lives, over.lives);
     EXPECT_EQ(p.race, over.race);
+    EXPECT_EQ(p.driven, over.driven);
   }
 }
 
@@ -90,13 +94,19 @@ TEST(CupProgress, TheLevelIsTheLivesPerRaceRoundedUp) {
   }
 }
 
-TEST(RaceFigures, SpeedAndRequirementTexts) {
+TEST(RaceFigures, AverageSpeed) {
   EXPECT_DOUBLE_EQ(AverageSpeedKmh(100, 10), 36.0);
   EXPECT_EQ(AverageSpeedKmh(100, 0), 0.0);
   EXPECT_EQ(AverageSpeedKmh(100, -1), 0.0);
-  const CRaceDef race = Race({59.9, 50.5, 40}, {3, 6, 12});
-  EXPECT_EQ(HerringRequirements("Herring:", race), "Herring:   3   6   12");
-  EXPECT_EQ(TimeRequirements("Time:", "seconds", race), "Time:   59   50   40  seconds");
+}
+
+// A limit shows the decimals it has and no more: a player reads 34.5 as it was set.
+TEST(RaceFigures, TimeLimitsKeepTheirDecimals) {
+  const std::pair<double, const char*> cases[] = {
+      {34.5, "34.5"}, {40, "40"},     {41.25, "41.25"}, {59.9, "59.9"}, {100, "100"},
+      {0.05, "0.05"}, {12.999, "13"}, {170.1, "170.1"}, {0, "0"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(TimeLimitText(seconds), text) << seconds;
 }
 
 }  // namespace
