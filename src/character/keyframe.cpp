@@ -23,9 +23,9 @@ constexpr Channel kChannels[] = {
     {16, "right_knee", 3},  {17, "left_ankle", 3}, {18, "right_ankle", 3},
 };
 
-KeyFrame ReadFrame(const std::string& line) {
+KeyFrame ReadFrame(const std::string& line, const std::string& file) {
   KeyFrame f{};
-  f[0] = SPGetFloat(line, "time", 0);
+  f[0] = SPGetFloatWithin(line, "time", 0, {0, 60}, file);  // seconds the frame lasts
   Vec3 pos = SPGetVector3(line, "pos", {0, 0, 0});
   f[1] = pos.x, f[2] = pos.y, f[3] = pos.z;
   f[4] = SPGetFloat(line, "yaw", 0);
@@ -55,7 +55,7 @@ bool LoadKeyframes(KeyframeAnim& anim, const std::string& folder, const std::str
     return false;
   }
   anim.frames.clear();
-  for (const auto& line : list) anim.frames.push_back(ReadFrame(line));
+  for (const auto& line : list) anim.frames.push_back(ReadFrame(line, file));
   anim.file = path;
   anim.loaded = true;
   return true;

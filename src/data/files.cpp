@@ -124,8 +124,27 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& content,
+namespace {
+
+// The file a save replaces: a symbolic link (a players file kept in another folder) stays a
+// link, and the file it points to, followed through further links, is replaced beside itself.
+std::string SaveTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {  // as many as the system follows in a path
+    std::string link(4096, '\0');
+    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return target;
+    link.resize(static_cast<std::size_t>(n));
+    target = link[0] == '/' ? link : JoinPath(FolderOf(target), link);
+  }
+  return target;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& linkOrFile, const std::string& content,
                      const std::string& openFailure) {
+  const std::string path = SaveTarget(linkOrFile);
   std::string temp = path + kTempMark + std::string(kTempRandomChars, 'X');
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {

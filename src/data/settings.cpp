@@ -249,6 +249,16 @@ void StoreOption(const OptionRow& row, const std::string& text, const char* fall
       row.field);
 }
 
+// Whether `text` gives the row a value of its own (rather than the fallback).
+bool Readable(const OptionRow& row, const std::string& text) {
+  const std::string t = TrimText(text);
+  if (t.empty()) return false;
+  if (row.type == OptionType::Bool) return TextToBool(t, false) == TextToBool(t, true);
+  if (row.type == OptionType::String || row.type == OptionType::Language) return true;
+  const int value = TextToInt(t, INT_MIN);
+  return value != INT_MIN && InRange(row, value);
+}
+
 std::string OptionText(const OptionRow& row) {
   return std::visit(
       [&](auto member) -> std::string {
@@ -282,8 +292,10 @@ void SetDefaultOptions() {
 
 void ReadOptions() {
   CSPList list;
+  g_settings.options_unreadable = false;
   if (!list.Load(g_settings.options_file)) {
     LogMessage("Could not load 'options.txt'");
+    g_settings.options_unreadable = true;  // what it holds is never written over
     // Nothing in the file can be used: start from the initial options.
     SetDefaultOptions();
     g_settings.language = LanguageIndex(SystemLanguage());
@@ -291,14 +303,29 @@ void ReadOptions() {
   }
   // A file without any list line still sets every option, to its if-missing value.
   if (list.Count() == 0) list.Add("");
+  std::string unread;
   for (const auto& line : list) {
+    unread.clear();
     for (const auto& row : OptionTable()) {
-      if (row.key != nullptr) StoreOption(row, SPRawValue(line, row.key), row.ifMissing);
+      if (row.key == nullptr) continue;
+      const std::string text = SPRawValue(line, row.key);
+      StoreOption(row, text, row.ifMissing);
+      if (!Readable(row, text)) unread += std::string(unread.empty() ? "" : ", ") + row.key;
     }
+  }
+  if (!unread.empty()) {
+    LogMessage(g_settings.options_file +
+               ": these options could not be read, their defaults are "
+               "used: " +
+               unread);
   }
 }
 
 bool WriteOptions() {
+  if (g_settings.options_unreadable) {
+    LogMessage("not saving options: the file could not be read: " + g_settings.options_file);
+    return false;
+  }
   CSPList list;
   for (const auto& row : OptionTable()) {
     for (const char* comment : row.comments) {
@@ -346,6 +373,7 @@ void SetupFolders(const std::string& dataDir, const std::string& userDir) {
     SetDefaultOptions();
     LoadLanguages();
   }
+  LoadTranslations(s.language);  // the menus speak the chosen language from the first screen
 }
 
 ScreenSize ResolutionOf(unsigned resType) {

@@ -34,6 +34,9 @@ struct CSettings {
   std::string config_music = "options_1";
   bool use_quad_scale = false;
 
+  // options.txt is there but could not be read: it is never written over.
+  bool options_unreadable = false;
+
   // Run-time display flags, never saved.
   int camera_mode = 1;
   bool fps_display = false;

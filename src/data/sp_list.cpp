@@ -69,11 +69,23 @@ std::uint8_t UnitToByte(float v) {
   return static_cast<std::uint8_t>(scaled);
 }
 
+std::string ShortNumber(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 }  // namespace
 
 void CSPList::AddFileLine(std::string line) {
   if (line.empty() || line[0] == '#') return;
   if (!continuationMode_) {
+    // Blanks before the record marker are what an editor's indenting leaves: the line is
+    // still a record of its own.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return;
+    if (line[first] == '*') line.erase(0, first);
+    if (line[0] != '*' && !lines_.empty()) ++strayLines_;
     if (line[0] == '*' || lines_.empty()) {
       lines_.push_back(std::move(line));
     } else {
@@ -132,12 +144,18 @@ bool CSPList::Save(const std::string& folder, const std::string& name) const {
 
 void CSPList::MakeIndex(ListIndex& index, const std::string& tag) const {
   index.reserve(lines_.size());
-  unsigned counter = 0;
-  for (const auto& line : lines_) {
-    std::string key = TrimText(SPRawValue(line, tag));
-    if (key.empty()) continue;
-    index[key] = counter++;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::string key = TrimText(SPRawValue(lines_[i], tag));
+    if (!key.empty()) index[key] = static_cast<unsigned>(i);
   }
+}
+
+void CSPList::DropUnkeyed(const std::string& tag, const std::string& file) {
+  std::erase_if(lines_, [&](const std::string& line) {
+    if (!TrimText(SPRawValue(line, tag)).empty()) return false;
+    LogMessage(file + ": a record without its [" + tag + "] is left out: " + line.substr(0, 80));
+    return true;
+  });
 }
 
 std::string SPRawValue(const std::string& line, const std::string& tag) {
@@ -163,6 +181,16 @@ int SPGetInt(const std::string& line, const std::string& tag, int def) {
 
 float SPGetFloat(const std::string& line, const std::string& tag, float def) {
   return TextToFloat(SPRawValue(line, tag), def);
+}
+
+float SPGetFloatWithin(const std::string& line, const std::string& tag, float def,
+                       NumberRange range, const std::string& file) {
+  const float v = SPGetFloat(line, tag, def);
+  if (v >= range.lo && v <= range.hi) return v;
+  const float kept = v < range.lo ? range.lo : range.hi;
+  LogMessage(file + ": [" + tag + "] " + ShortNumber(v) + " is outside " + ShortNumber(range.lo) +
+             " to " + ShortNumber(range.hi) + ", using " + ShortNumber(kept));
+  return kept;
 }
 
 bool SPGetBool(const std::string& line, const std::string& tag, bool def) {

@@ -50,12 +50,19 @@ class CSPList {
   std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
   std::vector<std::string>::const_iterator end() const { return lines_.end(); }
 
-  // Numbers every line with a non-empty `tag` value, in order; a repeated key keeps its
-  // last number. The map is not cleared first.
+  // Maps every non-empty `tag` value to the position of its line, so that records read one
+  // per line are found by their key; a repeated key keeps its last line. The map is not
+  // cleared first.
   void MakeIndex(ListIndex& index, const std::string& tag) const;
+  // Drops the lines without a `tag` value, each reported as a record of `file` without its
+  // key: nothing could look them up.
+  void DropUnkeyed(const std::string& tag, const std::string& file);
 
   // Splits raw file text into list lines by the same rules as Load.
   void AddText(const std::string& text);
+  // Lines read that did not start a record (no "*" before them, blanks aside) and were
+  // joined to the record before. Lists of records (players, highscores) cannot read them.
+  std::size_t StrayLines() const { return strayLines_; }
 
  private:
   void AddFileLine(std::string line);
@@ -63,6 +70,7 @@ class CSPList {
   std::vector<std::string> lines_;
   bool continuationMode_;
   bool lastContinued_ = false;
+  std::size_t strayLines_ = 0;
 };
 
 // Getters on one line: they never modify the line and return the fallback on bad values.
@@ -78,6 +86,16 @@ Index3 SPGetIndex3(const std::string& line, const std::string& tag);
 Color4 SPGetColor(const std::string& line, const std::string& tag);
 Color4 SPGetColor3(const std::string& line, const std::string& tag);
 Color4f SPGetColorF(const std::string& line, const std::string& tag, float def);
+
+// The values a number of a data file may take for its meaning (a friction, a size, a time).
+struct NumberRange {
+  float lo = 0, hi = 0;
+};
+// As SPGetFloat, for a number that must stay within `range`: a value outside it is brought to
+// the nearer end and reported, naming `file` and the field, so that a damaged list can never
+// feed the physics a number it cannot work with.
+float SPGetFloatWithin(const std::string& line, const std::string& tag, float def,
+                       NumberRange range, const std::string& file);
 
 // Writers on one line.
 int SPFindTag(const std::string& line, const std::string& tag);

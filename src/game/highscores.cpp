@@ -80,10 +80,20 @@ std::string HighscoreText(const ScoreTable& table) {
 }
 
 ScoreTable ReadHighscoreText(const std::string& text) {
+  std::size_t unreadable = 0;
+  return ReadHighscoreText(text, unreadable);
+}
+
+ScoreTable ReadHighscoreText(const std::string& text, std::size_t& unreadable) {
   CSPList list;
   list.AddText(text);
   ScoreTable table;
+  unreadable = list.StrayLines();
   for (const std::string& line : list) {
+    // Read as far as it goes, as "unknown" or no points, but counted.
+    if (SPRawValue(line, "course").empty() || TextToInt(SPRawValue(line, "pts"), -1) < 0) {
+      ++unreadable;
+    }
     CScoreEntry entry{SPGetString(line, "plyr", "unknown"), SPGetInt(line, "pts", 0),
                       SPGetInt(line, "herr", 0), SPGetFloat(line, "time", 0.0f)};
     AddScore(table, SPGetString(line, "group", "default"), SPGetString(line, "course", "unknown"),
@@ -106,15 +116,20 @@ bool LoadHighscores() {
     LogMessage("could not load highscore list: " + path);
     return false;
   }
-  g_highscores.table = ReadHighscoreText(text);
+  std::size_t unreadable = 0;
+  g_highscores.table = ReadHighscoreText(text, unreadable);
   g_highscores.fileState = UserFileState::Loaded;
+  if (unreadable > 0) {
+    g_highscores.fileState = UserFileState::Partial;
+    LogMessage(UnreadableLinesText(path, unreadable));
+  }
   return true;
 }
 
 bool SaveHighscores() {
   const UserFileState state = g_highscores.fileState;
   if (state != UserFileState::Absent && state != UserFileState::Loaded) {
-    LogMessage("not saving highscores: the file was not loaded: " + HighscorePath());
+    LogMessage(NotSavedText(state, "highscores", HighscorePath()));
     return false;
   }
   // The saver's one message names the file and what went wrong.

@@ -62,6 +62,8 @@ std::string HighscoreLine(const std::string& group, const std::string& course,
 // A table from the file's text: every line goes through AddScore, so lines under 1 point
 // are dropped and a course keeps its best eight.
 ScoreTable ReadHighscoreText(const std::string& text);
+// As above, counting the lines that are no whole record (no course, no points, no "*").
+ScoreTable ReadHighscoreText(const std::string& text, std::size_t& unreadable);
 
 // Reads "highscore" from the user folder into a fresh table that replaces the current one,
 // so loading twice changes nothing. A missing file (the first run) gives an empty table; a

@@ -32,6 +32,18 @@ const CAvatarEntry* FindAvatar(const std::string& file) {
   return nullptr;
 }
 
+std::string UnreadableLinesText(const std::string& path, std::size_t count) {
+  return path + ": " + std::to_string(count) +
+         (count == 1 ? " line is no record" : " lines are no records") +
+         " the game can read (a record starts with *); the file is kept as it is";
+}
+
+std::string NotSavedText(UserFileState state, const std::string& what, const std::string& path) {
+  const char* why = state == UserFileState::Partial ? "it holds lines the game could not read"
+                                                    : "the file was not loaded";
+  return "not saving " + what + ": " + why + ": " + path;
+}
+
 void SetDefaultPlayers() {
   g_players.players.push_back({"Racer", "avatar01.png", ""});
   g_players.players.push_back({"Bunny", "avatar02.png", ""});
@@ -56,13 +68,19 @@ void LoadPlayers() {
     return;
   }
   g_players.fileState = UserFileState::Loaded;
+  std::size_t unreadable = list.StrayLines();
   for (const std::string& line : list) {
+    if (TrimText(SPRawValue(line, "name")).empty()) ++unreadable;  // read as "unknown"
     if (SPGetInt(line, "active", 0) > 0) {
       g_context.player_index = static_cast<int>(g_players.players.size());
     }
     g_players.players.push_back({SPGetString(line, "name", "unknown"),
                                  SPGetString(line, "avatar", ""),
                                  SPGetString(line, "unlocked", "")});
+  }
+  if (unreadable > 0) {
+    g_players.fileState = UserFileState::Partial;
+    LogMessage(UnreadableLinesText(path, unreadable));
   }
   if (g_players.players.empty()) {
     SetDefaultPlayers();
@@ -93,8 +111,7 @@ std::string PlayerLine(const CPlayerEntry& p, bool active) {
 bool SavePlayers() {
   const auto state = g_players.fileState;
   if (state != UserFileState::Absent && state != UserFileState::Loaded) {
-    LogMessage("not saving players: the file was not loaded",
-               JoinPath(g_settings.user_dir, "players"));
+    LogMessage(NotSavedText(state, "players", JoinPath(g_settings.user_dir, "players")));
     return false;
   }
   const int active = g_context.player >= 0 ? g_context.player : g_context.player_index;

@@ -26,7 +26,9 @@ struct CPlayerEntry {
 
 // What became of the players file: it is saved only if it was read or did not exist, so a
 // file that could not be read is never replaced.
-enum class UserFileState { NotTried, Absent, Loaded, Failed };
+// Partial: the file was read, but some of its lines were no records the game could read;
+// what could be read is used, and the file is never rewritten over what could not.
+enum class UserFileState { NotTried, Absent, Loaded, Failed, Partial };
 
 struct PlayerCatalogue {
   std::vector<std::unique_ptr<CAvatarEntry>> avatars;
@@ -35,6 +37,10 @@ struct PlayerCatalogue {
 };
 
 extern PlayerCatalogue g_players;  // one for the whole run
+
+// The messages of a user file read in part, and of a file that is therefore not saved.
+std::string UnreadableLinesText(const std::string& path, std::size_t count);
+std::string NotSavedText(UserFileState state, const std::string& what, const std::string& path);
 
 // Reads avatars.lst from g_settings.players_dir after emptying the list; pictures that do
 // not load are skipped. False only when the list itself cannot be read.

@@ -91,6 +91,10 @@ Attempt TryStep(RaceSession& race, const Vec3& p0, const Vec3& v0, const Vec3& f
   return a;
 }
 
+bool IsFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 }  // namespace
 
 void SolveMotion(RaceSession& race, double dt) {
@@ -119,6 +123,11 @@ void SolveMotion(RaceSession& race, double dt) {
           rejected ? 0.5 : std::max(0.8 * std::pow(a.tolerance / a.error, 1.0 / 3), 0.5);
       rejected = true;
       h = ClampStep(factor * h, s0);
+    }
+    if (!IsFinite(a.position) || !IsFinite(a.velocity)) {
+      // The rest of the frame is left out: the rider keeps the last motion that was a number.
+      LogMessageOnce("the rider's motion left the finite numbers; a step was left out");
+      break;
     }
     t += h;
     if (race.stepObserver != nullptr && g_settings.detail_level >= 3) {

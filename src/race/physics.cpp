@@ -96,6 +96,7 @@ void InitRacerBody(RacerBody& body) {
 
 double DragCoefficientLog(double L) {
   static constexpr double k[] = {2.25, 1.35, 0.6, 0.0, -0.35, -0.45, -0.33, -0.9};  // L = -1 .. 6
+  if (std::isnan(L)) return k[0];  // no speed to speak of: never an index
   int i = L < 0 ? -1 : L >= 6 ? 5 : static_cast<int>(std::floor(L));
   double k0 = k[i + 1], k1 = k[i + 2];
   return k0 + (k1 - k0) * (L - i);

@@ -19,18 +19,24 @@ std::map<std::string, CourseGroup> groups;
 std::string currentGroup = "default";
 
 void ReadDimensions(CourseEntry& c, const std::string& line) {
+  const std::string file = c.dir + "/course.dim";
   auto num = [&](const char* tag, double def) {
     return static_cast<double>(SPGetFloat(line, tag, static_cast<float>(def)));
+  };
+  // Within the course's own size, and within what keeps the rider on a slope it can ride.
+  auto within = [&](const char* tag, double def, double lo, double hi) {
+    const NumberRange range{static_cast<float>(lo), static_cast<float>(hi)};
+    return static_cast<double>(SPGetFloatWithin(line, tag, static_cast<float>(def), range, file));
   };
   c.author = SPGetString(line, "author", Text(kTextUnknown));
   c.width = num("width", 100);
   c.length = num("length", 1000);
-  c.play_width = num("play_width", 90);
-  c.play_length = num("play_length", 900);
-  c.angle = num("angle", 10);
-  c.scale = num("scale", 10);
-  c.startx = num("startx", 50);
-  c.starty = num("starty", 5);
+  c.play_width = within("play_width", 90, 0, std::max(c.width, 0.0));
+  c.play_length = within("play_length", 900, 0, std::max(c.length, 0.0));
+  c.angle = within("angle", 10, 0, 60);
+  c.scale = within("scale", 10, 0, 1000);
+  c.startx = within("startx", 50, 0, std::max(c.width, 0.0));
+  c.starty = within("starty", 5, 0, std::max(c.length, 0.0));
   c.env = SPGetString(line, "env", "frv");
   c.environment = LocationIndex(c.env);
   if (c.environment < 0) {
@@ -40,7 +46,7 @@ void ReadDimensions(CourseEntry& c, const std::string& line) {
   c.themeName = SPGetString(line, "theme", "normal");
   c.theme = GetThemeIndex(c.themeName);  // the music lists load before the catalogue
   c.use_keyframe = SPGetBool(line, "use_keyframe", false);
-  c.finish_brake = num("finish_brake", 20);
+  c.finish_brake = within("finish_brake", 20, 0, 1000);
 }
 
 void ReadTexts(CourseEntry& c, const std::string& last) {
@@ -104,8 +110,9 @@ bool LoadTerrainTypes() {
     t.part = SPGetBool(line, "part", false);
     t.trackmarks = SPGetBool(line, "trackmarks", false);
     t.shiny = SPGetBool(line, "shiny", false);
-    t.friction = SPGetFloat(line, "friction", 0.5f);
-    t.depth = SPGetFloat(line, "depth", 0.01f);
+    // Sliding friction as a coefficient, and the metres the rider sinks in.
+    t.friction = SPGetFloatWithin(line, "friction", 0.5f, {0, 1}, "terrains.lst");
+    t.depth = SPGetFloatWithin(line, "depth", 0.01f, {0, 0.5f}, "terrains.lst");
     t.vol_type = SPGetInt(line, "vol_type", 1);
     t.starttex = SPGetInt(line, "starttex", -1);
     t.tracktex = SPGetInt(line, "tracktex", -1);
@@ -120,6 +127,7 @@ bool LoadCourseList(CourseGroup& group, const std::string& folder) {
     LogMessage("could not load courses.lst");
     return false;
   }
+  list.DropUnkeyed("dir", JoinPath(group.name, "courses.lst"));
   group.courses.clear();
   group.courses.resize(list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) {

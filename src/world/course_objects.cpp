@@ -211,8 +211,12 @@ bool LoadItems(CourseWorld& w) {
   w.items.clear();
   for (const auto& line : list) {
     int type = std::max(0, ObjectTypeIndex(SPGetString(line, "name", "")));
-    Place(w, type, SPGetInt(line, "x", 0), SPGetInt(line, "z", 0), SPGetFloat(line, "height", 1.0f),
-          SPGetFloat(line, "diam", 1.0f));
+    // Metres; the tallest shipped landmark is 18 m.
+    const NumberRange size{0, 200};
+    const std::string file = w.dir + "/items.lst";
+    Place(w, type, SPGetInt(line, "x", 0), SPGetInt(line, "z", 0),
+          SPGetFloatWithin(line, "height", 1.0f, size, file),
+          SPGetFloatWithin(line, "diam", 1.0f, size, file));
   }
   std::stable_sort(w.trees.begin(), w.trees.end(),
                    [](const TreeEntry& a, const TreeEntry& b) { return a.type < b.type; });

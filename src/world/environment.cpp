@@ -21,6 +21,7 @@ bool LoadLocations() {
     LogMessage("could not load environment.lst");
     return false;
   }
+  list.DropUnkeyed("location", "environment.lst");
   locations.clear();
   locationIndex.clear();
   for (const auto& line : list) {
@@ -69,9 +70,12 @@ void ReadLightFile(const std::string& folder) {
     if (g < 0) {
       FogRecord& f = environment.fog;
       f.on = SPGetBool(line, "fog", true);
-      f.start = SPGetFloat(line, "fogstart", 20.0f);
-      f.end = SPGetFloat(line, "fogend", static_cast<float>(g_settings.forward_clip_distance));
-      f.height = SPGetFloat(line, "fogheight", 0);
+      const NumberRange metres{0, 100000};
+      const std::string file = "light.lst";
+      f.start = SPGetFloatWithin(line, "fogstart", 20.0f, metres, file);
+      f.end = SPGetFloatWithin(line, "fogend", static_cast<float>(g_settings.forward_clip_distance),
+                               metres, file);
+      f.height = SPGetFloatWithin(line, "fogheight", 0, metres, file);
       f.color = ColorF(line, "fogcol", 1.0f);
       f.particleColor = SPGetColor(line, "partcol");
     } else if (g <= 3) {

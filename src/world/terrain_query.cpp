@@ -19,6 +19,13 @@ void Bracket(double g, int n, int& lo, int& hi) {
   }
 }
 
+// g within 0..n-1; a point that is no number at all stands at the grid's first line, so
+// that no query indexes the grid with it.
+double GridCoordinate(double g, int n) {
+  if (std::isnan(g)) return 0;
+  return std::clamp(g, 0.0, static_cast<double>(n - 1));
+}
+
 Vec3 CornerPoint(const CourseWorld& w, int index) {
   int c = index % w.nx, r = index / w.nx;
   return {c * w.cellX, w.grid[index].elevation, -r * w.cellZ};
@@ -28,8 +35,8 @@ Vec3 CornerPoint(const CourseWorld& w, int index) {
 
 TriangleHit FindTriangle(double x, double z) {
   const CourseWorld& w = g_course;
-  double gx = std::clamp(x * w.toGridX, 0.0, static_cast<double>(w.nx - 1));
-  double gz = std::clamp(-z * w.toGridZ, 0.0, static_cast<double>(w.ny - 1));
+  double gx = GridCoordinate(x * w.toGridX, w.nx);
+  double gz = GridCoordinate(-z * w.toGridZ, w.ny);
   int x0, x1, z0, z1;
   Bracket(gx, w.nx, x0, x1);
   Bracket(gz, w.ny, z0, z1);

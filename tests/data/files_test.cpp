@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,36 @@ TEST(Files, AListFileThatIsAPipeIsReportedAndLeftEmpty) {
   ASSERT_EQ(MessageLog().Count(), 2u);
   EXPECT_EQ(MessageLog().Line(0), "not a regular file, not read: " + dir.File("courses.lst"));
   EXPECT_EQ(MessageLog().Line(1), "CSPList::Load - unable to open " + dir.File("courses.lst"));
+}
+
+// A user file kept elsewhere through a symbolic link stays a link; the file it points to
+// takes the new contents.
+TEST(AtomicSave, ASymbolicLinkStaysALinkAndItsFileIsReplaced) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it points to
+    std::string file;                                        // the file finally written
+  } cases[] = {
+      {"absolute", {{"players", "@/kept/players"}}, "kept/players"},
+      {"relative", {{"players", "kept/players"}}, "kept/players"},
+      {"chain", {{"players", "kept/middle"}, {"kept/middle", "players.real"}}, "kept/players.real"},
+      {"dangling", {{"players", "kept/new"}}, "kept/new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("kept"));
+    if (std::string(c.name) != "dangling") dir.Write(c.file, "old\n");
+    for (const auto& [link, to] : c.links) {
+      const std::string target = to[0] == '@' ? dir.Path() + to.substr(1) : to;
+      std::filesystem::create_symlink(target, dir.File(link));
+    }
+    ASSERT_TRUE(WriteFileAtomic(dir.File("players"), "new\n", "unable to open "));
+    for (const auto& link : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link.first))) << link.first;
+    }
+    EXPECT_EQ(dir.Read(c.file), "new\n");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/message_log.h"
 #include "data/sp_list.h"
 #include "data/translations.h"
+#include "support/logged.h"
 #include "support/reset_globals.h"
 #include "support/temp_dir.h"
 
@@ -299,6 +300,47 @@ TEST_F(SettingsTest, TranslationsOverlayTheEnglishTexts) {
   ASSERT_EQ(MessageLog().Count(), 2u);
   EXPECT_EQ(MessageLog().Line(1),
             "could not load translations list:" + data_.File("translations/fr_FR.lst"));
+}
+
+TEST_F(SettingsTest, TheSavedLanguageSpeaksFromTheStart) {
+  data_.Write("translations/de_DE.lst", "*[idx]2[trans]Training\n");
+  data_.Write("translations/fr_FR.lst", "*[idx]2[trans]Entrainement\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"  [language] de_DE\n", "Training"},
+      {"  [language] fr_FR\n", "Entrainement"},
+      {"  [language] en_GB\n", "Practice"},
+  };
+  for (const auto& [options, practice] : cases) {
+    WriteOptionsFile(options);
+    LoadSettings();
+    EXPECT_EQ(Text(kTextPractice), practice) << options;
+  }
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsNeverWrittenOver) {
+  std::filesystem::create_directories(user_.File("glissade/options.txt/inside"));
+  LoadSettings();
+  EXPECT_FALSE(WriteOptions());
+  EXPECT_TRUE(std::filesystem::is_directory(user_.File("glissade/options.txt/inside")));
+  EXPECT_TRUE(Logged("not saving options: the file could not be read: " + g_settings.options_file));
+}
+
+TEST_F(SettingsTest, OptionsThatCannotBeReadAreNamed) {
+  LoadSettings();
+  ASSERT_TRUE(WriteOptions());
+  std::string text = user_.Read("glissade/options.txt");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"[fov] 60", "[fov] wide"},
+                                 {"[detail_level] 4", "[detail_level] 9"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+  }
+  WriteOptionsFile(text);
+  ClearMessageLog();
+  LoadSettings();
+  EXPECT_TRUE(Logged(g_settings.options_file +
+                     ": these options could not be read, their defaults are used: "
+                     "detail_level, fov"));
+  EXPECT_TRUE(WriteOptions());  // what could be read is kept, the rest has its default
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/logged.h"
+
 #include "data/message_log.h"
 #include "support/temp_dir.h"
 
@@ -169,14 +171,24 @@ TEST(CSPListSave, WritesLinesThatLoadBack) {
   EXPECT_EQ(Lines(in), (std::vector<std::string>{"*[name]one", "*[name]two [size] 3"}));
 }
 
-TEST(CSPListIndex, NumbersKeyedLinesOnly) {
+TEST(CSPListIndex, MapsEachKeyToItsOwnLine) {
   CSPList list;
   list.AddText("*[name] a\n*[other]x\n*[name]b\n*[name]   \n*[name]a\n");
   ListIndex index;
   list.MakeIndex(index, "name");
   EXPECT_EQ(index.size(), 2u);
-  EXPECT_EQ(index["a"], 2u);  // the last occurrence wins, the counter still advanced
-  EXPECT_EQ(index["b"], 1u);
+  EXPECT_EQ(index["a"], 4u);  // the last occurrence wins
+  EXPECT_EQ(index["b"], 2u);  // a line without the key before it changes nothing
+}
+
+TEST(CSPListIndex, UnkeyedLinesAreDroppedAndNamed) {
+  ClearMessageLog();
+  CSPList list;
+  list.AddText("*[other]x\n*[name]b\n*[name] \n");
+  list.DropUnkeyed("name", "things.lst");
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"*[name]b"}));
+  EXPECT_TRUE(Logged("things.lst: a record without its [name] is left out: *[other]x"));
+  EXPECT_TRUE(Logged("things.lst: a record without its [name] is left out: *[name] "));
 }
 
 }  // namespace

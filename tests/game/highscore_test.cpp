@@ -281,4 +281,30 @@ TEST_F(HighscoreFolder, ResultsAreFiledUnderTheCurrentOrPreselectedPlayer) {
   }
 }
 
+TEST_F(HighscoreFolder, IndentedRecordsAreRecordsOfTheirOwn) {
+  for (const char* indent : {"  ", "\t"}) {
+    dir_.Write("highscore", indent + kTwoLines.substr(0, kTwoLines.find('\n') + 1) + indent +
+                                kTwoLines.substr(kTwoLines.find('\n') + 1));
+    ASSERT_TRUE(LoadHighscores());
+    EXPECT_EQ(HighscoreText(g_highscores.table), kTwoLines) << indent;
+    EXPECT_EQ(g_highscores.fileState, UserFileState::Loaded);
+  }
+}
+
+TEST_F(HighscoreFolder, AFileWithLinesThatAreNoRecordsIsNamedAndKept) {
+  for (const std::string& bad : {std::string("garbage without a star\n"),
+                                 std::string("*[group] default [plyr] Cy [pts] 70\n"),
+                                 std::string("*[group] default [course] a [pts] many\n")}) {
+    SCOPED_TRACE(bad);
+    ClearMessageLog();
+    dir_.Write("highscore", kTwoLines + bad);
+    ASSERT_TRUE(LoadHighscores());
+    EXPECT_EQ(g_highscores.fileState, UserFileState::Partial);
+    EXPECT_TRUE(Logged(UnreadableLinesText(dir_.File("highscore"), 1)));
+    EXPECT_EQ(RecordRaceScore("default", "a", "Di", 95, 3, 20.0f), 0);
+    EXPECT_FALSE(SaveHighscores());
+    EXPECT_EQ(dir_.Read("highscore"), kTwoLines + bad);
+  }
+}
+
 }  // namespace

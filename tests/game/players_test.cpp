@@ -132,4 +132,34 @@ TEST_F(PlayersTest, AvatarsLoadOnceWhateverTheNumberOfLoads) {
   EXPECT_EQ(FindAvatar("avatar01"), nullptr);
 }
 
+// An editor's indenting leaves blanks or tabs before the record marker.
+TEST_F(PlayersTest, IndentedRecordsAreRecordsOfTheirOwn) {
+  for (const char* indent : {"  ", "\t", " \t "}) {
+    SCOPED_TRACE(testing::PrintToString(indent));
+    dir_.Write("players", std::string("*[name]Ann[avatar]a.png[unlocked][active]0\n") + indent +
+                              "*[name]Bo[avatar]b.png[unlocked][active]1\n");
+    LoadPlayers();
+    ASSERT_EQ(g_players.players.size(), 2u);
+    EXPECT_EQ(g_players.players[1].name, "Bo");
+    EXPECT_EQ(g_context.player_index, 1);
+    EXPECT_EQ(g_players.fileState, UserFileState::Loaded);
+  }
+}
+
+TEST_F(PlayersTest, AFileWithLinesThatAreNoRecordsIsNamedAndKept) {
+  for (const std::string& text :
+       {std::string("*[name]Ann[avatar]a.png\n\x01\xff garbage\n"),
+        std::string("*[avatar]a.png[active]1\n*[name]Bo\n"), std::string("junk\n*[name]Bo\n")}) {
+    SCOPED_TRACE(text);
+    ClearMessageLog();
+    dir_.Write("players", text);
+    LoadPlayers();
+    EXPECT_EQ(g_players.fileState, UserFileState::Partial);
+    EXPECT_TRUE(Logged(UnreadableLinesText(dir_.File("players"), 1)));
+    EXPECT_FALSE(SavePlayers());
+    EXPECT_EQ(CreatePlayer("Cleo", ""), NameCheck::Ok);  // kept in memory only
+    EXPECT_EQ(File(), text);
+  }
+}
+
 }  // namespace

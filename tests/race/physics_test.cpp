@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio/sound.h"
 #include "game/game_context.h"
 #include "race/collision.h"
@@ -44,6 +46,10 @@ TEST(DragTable, InterpolatesAndExtrapolatesTheEndSegments) {
   EXPECT_DOUBLE_EQ(DragCoefficientLog(6), -0.9);
   EXPECT_NEAR(DragCoefficientLog(7), -1.47, 1e-12);
   EXPECT_NEAR(DragCoefficientLog(-2), 3.15, 1e-12);
+}
+
+TEST(DragTable, ASpeedThatIsNoNumberIndexesNothing) {
+  EXPECT_DOUBLE_EQ(DragCoefficientLog(std::nan("")), 2.25);
 }
 
 TEST_F(PhysicsTest, ContactForceActsBelowTheCompressionDepthAndIsCapped) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/game_context.h"
 #include "race/physics.h"
 #include "race/race_log.h"
@@ -222,6 +224,29 @@ TEST_F(RaceFrameTest, EachSwitchLeavesOutItsPart) {
   EXPECT_EQ(none + parts, all);
   Readback frame = Render([&] { DrawRaceFrame(race_, {false, false, false, false}); });
   EXPECT_EQ(frame.At(0, 0).r, 102);  // the background of the racing screens
+}
+
+// A damaged terrain list (a friction of -1e20 once made the speed no number) leaves the
+// rider's motion finite for a whole race.
+TEST_F(RaceSessionTest, HostileTerrainNumbersKeepTheMotionFinite) {
+  for (const char* friction : {"-1e20", "1e20", "99999"}) {
+    SCOPED_TRACE(friction);
+    RaceFixture fx;
+    fx.data.Write("terrains/terrains.lst",
+                  std::string("*[col]255 255 255[friction]") + friction + "[depth]0.02\n");
+    fx.AddSlope("slope", 200);
+    ResetGameContext();
+    ASSERT_TRUE(fx.LoadNamed("slope", g_context.course_settings));
+    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    StartRace(race_);
+    for (int frame = 0; frame < 600; ++frame) {
+      StepRace(race_, 1.0f / 60);
+      AdvanceRaceClock(race_, 1.0f / 60);
+    }
+    const Vec3& p = race_.body.position;
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(std::isfinite(race_.body.velocity.Length()));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "data/message_log.h"
 #include "data/settings.h"
+#include "data/translations.h"
 #include "game/characters.h"
 #include "game/game_context.h"
 #include "game/players.h"
@@ -23,4 +24,5 @@ void ResetGameGlobals() {
   g_players = PlayerCatalogue{};
   g_characters.clear();
   ResetOnceMessages();
+  LoadTranslations(0);
 }

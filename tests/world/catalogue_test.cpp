@@ -120,4 +120,21 @@ TEST_F(CatalogueTest, ACourseThatFailedIsReadAgainNextTime) {
   EXPECT_TRUE(LoadCourse(*FindCourse("default/hill"), settings));
 }
 
+TEST_F(CatalogueTest, ACourseLineWithoutItsDirIsDroppedAndTheOthersKeepTheirPlace) {
+  fx_.AddCourse("lake", 3, 5, "*[width]50[length]40[play_width]18[play_length]35\n",
+                [](int, int) { return Grey(127); });
+  fx_.data.Write("courses/default/courses.lst",
+                 "*[name]Hill[dir]hill\n*[name]Lost\n*[name]Lake[dir]lake\n");
+  ClearMessageLog();
+  ASSERT_TRUE(LoadCatalogue(fx_.data.Path()).Ok());
+  EXPECT_TRUE(Logged("default/courses.lst: a record without its [dir] is left out: *[name]Lost"));
+  EXPECT_EQ(CurrentCourseGroup()->courses.size(), 2u);
+  for (const char* dir : {"hill", "lake"}) {
+    const CourseEntry* entry = FindCourse(std::string("default/") + dir);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->dir, dir);
+  }
+  EXPECT_EQ(FindCourse("default/lake")->width, 50);
+}
+
 }  // namespace

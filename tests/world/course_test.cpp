@@ -5,6 +5,7 @@
 #include "support/logged.h"
 
 #include <cmath>
+#include <functional>
 
 #include "data/message_log.h"
 #include "support/course_fixture.h"
@@ -238,6 +239,57 @@ TEST_F(CourseTest, CatalogueReadsDimensionsTextsAndFallbacks) {
   EXPECT_EQ(p.play_length, 900);
   EXPECT_EQ(p.environment, 0);
   EXPECT_TRUE(CourseGroups()["empty"].courses.empty());
+}
+
+TEST_F(CourseTest, QueriesAtAPointThatIsNoNumberStayOnTheGrid) {
+  fx_.AddCourse("level", 5, 5, kDim, [](int, int) { return Grey(127); });
+  ASSERT_TRUE(Load("level"));
+  const double nan = std::nan("");
+  const double points[][2] = {{nan, -7}, {3, nan}, {nan, nan}};
+  for (const auto& p : points) {
+    const TriangleHit t = FindTriangle(p[0], p[1]);
+    for (int corner : t.corner) {
+      EXPECT_GE(corner, 0);
+      EXPECT_LT(corner, 25);
+    }
+  }
+}
+
+TEST_F(CourseTest, NumbersOutsideTheirMeaningAreBroughtInAndNamed) {
+  const std::string snow = "*[col]255 255 255";
+  struct Case {
+    std::string file, text;
+    std::function<double()> read;
+    double expected;
+    std::string logged;  // empty: nothing is reported
+  } cases[] = {
+      {"terrains/terrains.lst", snow + "[friction]-1e20\n",
+       [] { return TerrainTypes()[0].friction; }, 0,
+       "terrains.lst: [friction] -1e+20 is outside 0 to 1, using 0"},
+      {"terrains/terrains.lst", snow + "[friction]nan\n", [] { return TerrainTypes()[0].friction; },
+       0.5, ""},
+      {"terrains/terrains.lst", snow + "[depth]1e20\n", [] { return TerrainTypes()[0].depth; }, 0.5,
+       "terrains.lst: [depth] 1e+20 is outside 0 to 0.5, using 0.5"},
+      {"courses/default/level/course.dim", "*[width]20[length]40[angle]1e20\n",
+       [] { return g_course.entry->angle; }, 60,
+       "level/course.dim: [angle] 1e+20 is outside 0 to 60, using 60"},
+      {"courses/default/level/course.dim",
+       "*[width]20[length]40[play_width]18[play_length]35[startx]-1e20\n",
+       [] { return g_course.entry->startx; }, 0,
+       "level/course.dim: [startx] -1e+20 is outside 0 to 20, using 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CourseFixture fx;
+    fx.AddCourse("level", 5, 5, kDim, [](int, int) { return Grey(127); });
+    fx.data.Write(c.file, c.text);
+    ClearMessageLog();
+    ASSERT_TRUE(fx.LoadNamed("level", settings_));
+    EXPECT_DOUBLE_EQ(c.read(), c.expected);
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+  }
 }
 
 }  // namespace
