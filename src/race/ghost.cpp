@@ -87,7 +87,12 @@ std::string GhostPath(const std::string& userDir, const std::string& player,
 
 bool LoadGhost(const std::string& path, const std::string& courseFolder, Replay& ghost) {
   std::string error;
-  if (!FileExists(path) || !LoadReplay(path, ghost, error)) return false;
+  if (!FileExists(path)) return false;
+  if (!LoadReplay(path, ghost, error)) {
+    // Named once: the practice screen asks again each time the course changes.
+    LogMessageOnce("the ghost " + path + " cannot be read: " + error);
+    return false;
+  }
   return ghost.header.finished && ReplayMismatch(ghost.header, courseFolder).empty();
 }
 

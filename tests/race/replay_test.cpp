@@ -225,6 +225,18 @@ TEST(Ghost, OnlyAFasterFinishedRunReplacesIt) {
   EXPECT_TRUE(KeepGhostIfFaster(path, run(40, true)));
 }
 
+TEST(Ghost, ADamagedGhostIsNamed) {
+  TempDir dir;
+  dir.Write("course/course.dim", "*[width]30");
+  dir.Write("ghost.rpl", "\x01\x02 not a replay\n");
+  ClearMessageLog();
+  Replay ghost;
+  EXPECT_FALSE(LoadGhost(dir.File("ghost.rpl"), dir.File("course"), ghost));
+  std::string error;
+  EXPECT_FALSE(LoadReplay(dir.File("ghost.rpl"), ghost, error));
+  EXPECT_TRUE(Logged("the ghost " + dir.File("ghost.rpl") + " cannot be read: " + error));
+}
+
 TEST(Ghost, AFolderThatCannotBeMadeIsReported) {
   TempDir dir;
   dir.Write("user/replays/ghosts", "a file where the ghosts' folder belongs");
