@@ -116,7 +116,7 @@ void CEventSelect::OnFrame(float dt) {
   const CCupDef* cup = ChosenCup();
   const bool open = cup != nullptr && cup->unlocked;
   locked_->SetVisible(!open);
-  opened_->SetVisible(openedCup_ != nullptr && cup == openedCup_);
+  opened_->SetVisible(OpenedCup() != nullptr);
   eventName_->SetText(event != nullptr ? event->name : "");
   eventName_->FollowFocus(eventChooser_->focus);
   cupName_->SetActive(open);
@@ -126,9 +126,16 @@ void CEventSelect::OnFrame(float dt) {
   widgets_.Draw();
 }
 
+const CCupDef* CEventSelect::OpenedCup() const {
+  return openedCup_ != nullptr && ChosenCup() == openedCup_ ? openedCup_ : nullptr;
+}
+
+// The choice is kept for the way back from the cup.
 void CEventSelect::EnterCup() {
   CCupDef* cup = ChosenCup();
   if (cup == nullptr || !cup->unlocked) return;
+  event_ = eventChooser_->Value();
+  cup_ = cupChooser_->Value();
   g_context.game_type = 1;
   g_context.cup = cup;
   RequestState(g_event);

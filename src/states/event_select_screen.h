@@ -17,6 +17,9 @@ class CEventSelect : public MenuState {
 
   // The chosen cup, or nullptr when the lists are empty.
   CCupDef* ChosenCup() const;
+  // The cup a win just opened while it is the one chosen (the message line names it), or
+  // nullptr.
+  const CCupDef* OpenedCup() const;
 
  protected:
   void Layout() override;

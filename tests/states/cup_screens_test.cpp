@@ -3,6 +3,8 @@
 // boxes, and the path a reset keeps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/state_manager.h"
 #include "data/settings.h"
 #include "game/events.h"
@@ -132,6 +134,97 @@ TEST_F(CupScreens, TheWayInDecidesWhatHappensToTheCup) {
   // A cup that is over only goes back to the selection.
   Press(g_event, key::Return);
   EXPECT_EQ(g_stateManager.next, &g_eventSelect);
+}
+
+// Back from a won cup the selection moves on to the next cup of its event and names it on
+// its message line; nothing moves after a lost cup, a cup left unraced or an event's last
+// cup.
+TEST_F(CupScreens, AWonCupMovesTheChoiceToTheCupItOpened) {
+  struct Case {
+    const char* unlocked;
+    int event, downs;    // the event chosen, then presses of Down on the cup chooser
+    int result;          // of the cup's one race; 9 for none driven
+    const char* chosen;  // back on the selection
+    bool named;          // the message line names the chosen cup
+  };
+  const Case cases[] = {
+      {"", 1, 0, 0, "C", true},       // B won opens C
+      {" B", 1, 0, 2, "C", true},     // won again: C, opened before, is next all the same
+      {" B C", 1, 2, 1, "D", false},  // the event's last cup opens nothing
+      {"", 1, 0, -1, "B", false},     // lost: one race, one life
+      {"", 1, 0, 9, "B", false},      // left before any race
+      {"", 0, 0, 9, "A", false},
+  };
+  g_events.cups[0].races.pop_back();  // every cup of one race
+  for (const Case& c : cases) {
+    g_players.players[0].unlocked = c.unlocked;
+    Enter(g_eventSelect, &g_gameTypeSelect);
+    Press(g_eventSelect, key::Left);
+    Press(g_eventSelect, key::Left);
+    for (int i = 0; i < c.event; ++i) Press(g_eventSelect, key::Down);
+    Press(g_eventSelect, key::Right);
+    for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Down);
+    Press(g_eventSelect, key::Return);
+    ASSERT_EQ(g_stateManager.next, &g_event) << c.unlocked;
+    Enter(g_event, &g_eventSelect);
+    if (c.result != 9) {
+      g_context.race_result = c.result;
+      Enter(g_event, &g_gameOver);
+    }
+    Enter(g_eventSelect, &g_event);
+    ASSERT_NE(g_eventSelect.ChosenCup(), nullptr);
+    EXPECT_EQ(g_eventSelect.ChosenCup()->id, c.chosen) << c.unlocked << " " << c.result;
+    EXPECT_EQ(g_eventSelect.OpenedCup() == g_eventSelect.ChosenCup(), c.named)
+        << c.unlocked << " " << c.result;
+    EXPECT_EQ(g_eventSelect.OpenedCup() == nullptr, !c.named);
+  }
+  // Choosing another cup takes the line away.
+  Press(g_eventSelect, key::Left);
+  Press(g_eventSelect, key::Down);
+  EXPECT_EQ(g_eventSelect.OpenedCup(), nullptr);
+}
+
+// Leaving a cup with a race behind it goes through the question; "No" (where the focus
+// starts) and Escape go back to the cup as it was, "Yes" to the selection. A cup not yet
+// raced, or over, is left at once.
+TEST_F(CupScreens, LeavingACupInProgressAsksFirst) {
+  struct Case {
+    std::vector<int> results;   // races driven before leaving
+    std::vector<GameKey> keys;  // on the question
+    State* leftTo;              // where the cup screen's Escape goes
+    State* answeredTo;          // where the keys on the question go
+  };
+  CLeaveCup& question = g_event.LeaveQuestion();
+  const Case cases[] = {
+      {{}, {}, &g_eventSelect, nullptr},
+      {{0}, {key::Return}, &question, &g_event},
+      {{-1}, {key::Escape}, &question, &g_event},
+      {{2}, {key::Left, key::Return}, &question, &g_eventSelect},
+      {{0, 0}, {}, &g_eventSelect, nullptr},    // won
+      {{-1, -1}, {}, &g_eventSelect, nullptr},  // lost
+  };
+  g_context.game_type = 1;
+  g_context.cup = &g_events.cups[0];
+  for (const Case& c : cases) {
+    Enter(g_event, &g_eventSelect);
+    for (int result : c.results) {
+      g_context.race_result = result;
+      Enter(g_event, &g_gameOver);
+    }
+    const CupProgress before = g_event.Progress();
+    Press(g_event, key::Escape);
+    EXPECT_EQ(g_stateManager.next, c.leftTo) << c.results.size() << " races";
+    if (c.answeredTo == nullptr) continue;
+    Enter(question, &g_event);
+    g_stateManager.next = nullptr;
+    for (GameKey k : c.keys) Press(question, k);
+    EXPECT_EQ(g_stateManager.next, c.answeredTo) << c.results.size() << " races";
+    if (c.answeredTo != &g_event) continue;
+    Enter(g_event, &question);
+    EXPECT_EQ(g_event.Progress().race, before.race);
+    EXPECT_EQ(g_event.Progress().lives, before.lives);
+    EXPECT_EQ(g_event.Progress().driven, before.driven);
+  }
 }
 
 TEST(CupLives, ThreeBoxesOfOneLifePerRace) {
