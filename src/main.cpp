@@ -63,6 +63,14 @@ int main(int argc, char** argv) {
   if (!MakeDirectories(options.userDir)) {
     LogMessage("cannot create the user folder " + options.userDir);
   }
+  const FolderLock userLock(options.userDir);
+  if (userLock.HeldElsewhere()) {
+    std::fprintf(stderr,
+                 "glissade: another game is running on the user folder %s; quit it first (two "
+                 "games on one folder would lose each other's players and results)\n",
+                 options.userDir.c_str());
+    return 1;
+  }
 
   App app(options, g_splashScreen, launchNs);
   app.CountAllocationsWith(HeapAllocationCount);

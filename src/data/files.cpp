@@ -201,3 +201,16 @@ bool MakeDirectories(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+FolderLock::FolderLock(const std::string& folder) {
+  fd_ = open(JoinPath(folder, "lock").c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  heldElsewhere_ = errno == EWOULDBLOCK;
+  close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) close(fd_);  // closing lets the lock go
+}

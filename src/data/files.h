@@ -41,3 +41,20 @@ int CreateRegularFile(const std::string& path, std::string& why);
 
 // Creates a folder and any missing parents; true if it exists as a folder afterwards.
 bool MakeDirectories(const std::string& path);
+
+// An flock on "<folder>/lock" for as long as the object lives: a game that quits writes its
+// players and highscores whole, so a second game on the same user folder would lose what
+// the first one saved. HeldElsewhere() is true only when another process has the lock; a
+// folder where no lock can be made (read-only, missing) does not stop the game.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool HeldElsewhere() const { return heldElsewhere_; }
+
+ private:
+  int fd_ = -1;
+  bool heldElsewhere_ = false;
+};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/files.h"
 #include "platform/launch_options.h"
 #include "render/texture.h"
 #include "support/temp_dir.h"
@@ -158,6 +159,29 @@ TEST(HeadlessRun, MissingDataAndUnwritableUserFolderAreReportedAndEndTheGame) {
   EXPECT_NE(out.find("data folder not found"), std::string::npos) << out;
   EXPECT_NE(out.find("cannot create the user folder"), std::string::npos) << out;
   EXPECT_NE(out.find("no font could be loaded"), std::string::npos) << out;
+}
+
+// A running game holds the lock of its user folder: a second game there refuses to start
+// and leaves the first one's files alone.
+TEST(HeadlessRun, ASecondGameOnTheSameUserFolderRefusesToStart) {
+  TempDir dir;
+  const std::string players = "*[name]Ann[avatar]a.png[unlocked][active]1\n";
+  dir.Write("u/players", players);
+  {
+    const FolderLock first(dir.File("u"));  // as the first game holds it
+    ASSERT_FALSE(first.HeldElsewhere());
+    std::string out;
+    EXPECT_EQ(RunGame("--frames 5 --width 160 --height 90 --user-dir " + dir.File("u"), &out), 1)
+        << out;
+    EXPECT_NE(out.find("another game is running on the user folder " + dir.File("u")),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(dir.Read("u/players"), players);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("u/messages")));
+  }
+  std::string out;
+  EXPECT_EQ(RunGame("--frames 5 --width 160 --height 90 --user-dir " + dir.File("u"), &out), 0)
+      << out;  // the first game has quit
 }
 
 TEST(HeadlessRun, ScriptQuitsAtItsFrameThroughTheSavingQuitPath) {
