@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -65,8 +66,9 @@ int DisplayRefreshRate(SDL_Window* window) {
 App::App(const LaunchOptions& options, State& firstState, std::int64_t launchNs)
     : options_(options),
       // A run of known length never grows the record; an open-ended one rarely does.
-      stats_(launchNs,
-             options.frames >= 0 ? static_cast<std::size_t>(options.frames) + 1 : 1 << 16) {
+      stats_(launchNs, options.frames >= 0
+                           ? static_cast<std::size_t>(std::min(options.frames, 1L << 20)) + 1
+                           : 1 << 16) {
   main_ = std::make_unique<GameMain>(options_.dataDir, options_.userDir, firstState);
   g_stateManager.fixedFrameTime = options_.fixedDt;
 }

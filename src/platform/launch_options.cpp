@@ -29,7 +29,9 @@ bool ParseWhole(const std::string& text, long long min, long long max, long long
 
 std::string ParseFrames(LaunchOptions& o, const std::string& v) {
   long long n = 0;
-  if (!ParseWhole(v, 0, LONG_MAX, n)) return "--frames needs a whole number of frames";
+  if (!ParseWhole(v, 0, kMaxRunFrames, n)) {
+    return "--frames needs a whole number of frames, 0 to " + std::to_string(kMaxRunFrames);
+  }
   o.frames = static_cast<long>(n);
   return {};
 }
@@ -44,7 +46,9 @@ std::string ParseSize(int& out, const char* name, const std::string& v) {
 std::string ParseFixedDt(LaunchOptions& o, const std::string& v) {
   char* end = nullptr;
   double s = std::strtod(v.c_str(), &end);
-  if (*end != '\0' || !(s > 0 && s <= 1)) return "--fixed-dt needs seconds above 0, at most 1";
+  if (*end != '\0' || !(s >= kMinFixedDt && s <= 1)) {
+    return "--fixed-dt needs seconds from 0.0001 to 1";
+  }
   o.fixedDt = static_cast<float>(s);
   return {};
 }
@@ -60,8 +64,9 @@ std::string ParseScreenshot(LaunchOptions& o, const std::string& v) {
   std::size_t colon = v.find(':');
   long long frame = 0;
   if (colon == std::string::npos || colon + 1 == v.size() ||
-      !ParseWhole(v.substr(0, colon), 0, LONG_MAX, frame)) {
-    return "--screenshot needs FRAME:FILE, e.g. 120:menu.png";
+      !ParseWhole(v.substr(0, colon), 0, kMaxRunFrames, frame)) {
+    return "--screenshot needs FRAME:FILE, FRAME 0 to " + std::to_string(kMaxRunFrames) +
+           ", e.g. 120:menu.png";
   }
   o.screenshots.push_back({static_cast<long>(frame), v.substr(colon + 1)});
   return {};

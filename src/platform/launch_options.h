@@ -13,6 +13,11 @@ struct ScreenshotRequest {
   std::string file;
 };
 
+// The longest run --frames and --screenshot name: about 19 days at 60 frames a second.
+inline constexpr long kMaxRunFrames = 100000000;
+// The shortest frame --fixed-dt gives, in seconds.
+inline constexpr double kMinFixedDt = 0.0001;
+
 struct LaunchOptions {
   bool help = false;
   bool version = false;
@@ -25,7 +30,7 @@ struct LaunchOptions {
   std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
   std::vector<ScreenshotRequest> screenshots;
   std::string raceLogPath;
-  std::string replayPath;  // a replay to play instead of the menus
+  std::string replayPath;   // a replay to play instead of the menus
   bool frameStats = false;  // print wall-time figures per frame at exit
   std::optional<PracticeRequest> practice;
   std::string error;  // set when the command line cannot be understood

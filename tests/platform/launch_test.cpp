@@ -96,6 +96,9 @@ TEST(CommandLine, RejectsMalformedRunOptions) {
       {"--fixed-dt", "-0.1"},
       {"--fixed-dt", "0.02s"},
       {"--fixed-dt", "2"},
+      {"--fixed-dt", "1e-300"},
+      {"--frames", "100000000001"},
+      {"--screenshot", "100000000001:a.png"},
       {"--seed", "-1"},
       {"--seed", "4294967296"},
       {"--seed", "12a"},
@@ -254,6 +257,12 @@ TEST(HeadlessRun, CommandLineAnswers) {
   EXPECT_EQ(RunGame("--help", &out), 0);
   EXPECT_NE(out.find("--data-dir"), std::string::npos);
   EXPECT_EQ(RunGame("--bogus", &out), 2);
+  TempDir dir;  // were the number taken, the run would stay in this folder
+  EXPECT_EQ(
+      RunGame("--frames 100000000000 --width 160 --height 90 --user-dir " + dir.File("u"), &out),
+      2);
+  EXPECT_NE(out.find("--frames needs a whole number of frames, 0 to 100000000"), std::string::npos)
+      << out;
 }
 
 }  // namespace
