@@ -6,6 +6,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "render/drawables.h"
+#include "render/font_check.h"
 #include "render/graphics.h"
 
 FontRegistry g_fonts;
@@ -120,6 +121,12 @@ int OpenFont(const std::string& name, const std::string& path) {
           0) {
     font.bytes.clear();
     LogMessage("Failed to open font");
+    return -1;
+  }
+  std::string why;
+  if (!GlyphOutlinesSound(font.info, font.bytes.size(), kFirstGlyph, kGlyphCount, why)) {
+    font.bytes.clear();
+    LogMessage("font " + path + " is damaged and not used: " + why);
     return -1;
   }
   font.loaded = true;

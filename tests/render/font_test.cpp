@@ -151,6 +151,52 @@ TEST_F(FontTest, TruncatedFontFileIsRefused) {
   EXPECT_GE(OpenFont("whole", dir_.Write("cut/whole.ttf", whole)), 0);
 }
 
+// The glyph of 'A' in the plain font, its first byte from the start of the file.
+std::size_t GlyphOfA(const std::string& font) {
+  stbtt_fontinfo info{};
+  const auto* data = reinterpret_cast<const unsigned char*>(font.data());
+  if (stbtt_InitFont(&info, data, 0) == 0) return 0;
+  const int glyph = stbtt_FindGlyphIndex(&info, 'A');
+  const unsigned char* loca = data + info.loca + glyph * (info.indexToLocFormat == 0 ? 2 : 4);
+  const std::size_t at = info.indexToLocFormat == 0 ? (loca[0] << 8 | loca[1]) * 2u
+                                                    : static_cast<std::size_t>(loca[0]) << 24 |
+                                                          loca[1] << 16 | loca[2] << 8 | loca[3];
+  return static_cast<std::size_t>(info.glyf) + at;
+}
+
+// An outline whose counts or box run beyond its glyph's data never reaches the rasteriser.
+TEST_F(FontTest, AGlyphOutlineBeyondItsDataIsRefused) {
+  std::string whole;
+  {
+    std::ifstream in(kFonts + "/DejaVuSans-Bold.ttf", std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t a = GlyphOfA(whole);
+  ASSERT_GT(a, 0u);
+  const struct {
+    const char* what;
+    std::size_t at;  // from the glyph's start
+    std::string bytes;
+  } cases[] = {
+      {"32767 contours", 0, "\x7f\xff"},
+      {"a box far beyond the em", 2, "\x80\x01"},
+      {"a box turned inside out", 6, std::string(2, '\0')},
+      {"the last contour ends at point 65535", 10, "\xff\xff"},
+  };
+  std::filesystem::create_directories(dir_.File("bad"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string font = whole;
+    font.replace(a + c.at, c.bytes.size(), c.bytes);
+    ClearMessageLog();
+    const std::string path = dir_.Write("bad/bad.ttf", font);
+    EXPECT_EQ(OpenFont("bad", path), -1);
+    EXPECT_TRUE(Logged("font " + path + " is damaged and not used: the outline of character 65 " +
+                       "lies outside its data"));
+    EXPECT_EQ(g_fonts.nameIndex.count("bad"), 0u);
+  }
+}
+
 TEST_F(FontTest, CodePointsOutsideThePageAndBrokenSequencesMeasureAsQuestionMarks) {
   const int bold = Index("bold");
   const float q = TextWidth(bold, 20, "?");

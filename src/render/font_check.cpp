@@ -1,0 +1,128 @@
+#include "render/font_check.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct Glyf {
+  const stbtt_fontinfo& info;
+  std::size_t fontBytes;
+  long unitsPerEm;
+};
+
+unsigned U16(const unsigned char* p) {
+  return static_cast<unsigned>(p[0] << 8 | p[1]);
+}
+
+int S16(const unsigned char* p) {
+  return static_cast<std::int16_t>(U16(p));
+}
+
+std::uint32_t U32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The glyph's bytes, from the font's start: false when 'loca' or 'glyf' lie outside the file.
+bool GlyphBytes(const Glyf& g, int glyph, std::size_t& begin, std::size_t& end) {
+  const stbtt_fontinfo& f = g.info;
+  const std::size_t entry = f.indexToLocFormat == 0 ? 2 : 4;
+  if (f.loca + (static_cast<std::size_t>(glyph) + 2) * entry > g.fontBytes) return false;
+  const unsigned char* loca = f.data + f.loca + static_cast<std::size_t>(glyph) * entry;
+  const std::size_t a = entry == 2 ? U16(loca) * 2u : U32(loca);
+  const std::size_t b = entry == 2 ? U16(loca + 2) * 2u : U32(loca + 4);
+  begin = static_cast<std::size_t>(f.glyf) + a;
+  end = static_cast<std::size_t>(f.glyf) + b;
+  return a <= b && end <= g.fontBytes;
+}
+
+// The bytes the flags and coordinates of `points` points take, from the flags at `p` on;
+// false when they run past `end`.
+bool PointsFit(const unsigned char* p, const unsigned char* end, long points) {
+  long xBytes = 0, yBytes = 0;
+  for (long n = 0; n < points;) {
+    if (p >= end) return false;
+    const unsigned flag = *p++;
+    long repeat = 1;
+    if (flag & 8) {
+      if (p >= end) return false;
+      repeat += *p++;
+    }
+    const long x = flag & 2 ? 1 : (flag & 16 ? 0 : 2), y = flag & 4 ? 1 : (flag & 32 ? 0 : 2);
+    xBytes += x * repeat;
+    yBytes += y * repeat;
+    n += repeat;
+  }
+  return xBytes + yBytes <= end - p;
+}
+
+bool SimpleGlyphSound(const unsigned char* p, const unsigned char* end, int contours) {
+  const unsigned char* ends = p + 10;
+  if (end - ends < 2L * contours + 2) return false;
+  long last = -1;
+  for (int c = 0; c < contours; ++c) {
+    const long e = U16(ends + 2 * c);
+    if (e < last) return false;
+    last = e;
+  }
+  const unsigned char* instructions = ends + 2 * contours;
+  const long length = U16(instructions);
+  if (end - instructions - 2 < length) return false;
+  return PointsFit(instructions + 2 + length, end, last + 1);
+}
+
+bool GlyphSound(const Glyf& g, int glyph, int depth);
+
+bool CompositeSound(const Glyf& g, const unsigned char* p, const unsigned char* end, int depth) {
+  p += 10;
+  for (bool more = true; more;) {
+    if (end - p < 4) return false;
+    const unsigned flags = U16(p);
+    const int part = static_cast<int>(U16(p + 2));
+    long size = 4 + (flags & 1 ? 4 : 2);
+    size += flags & 8 ? 2 : flags & 0x40 ? 4 : flags & 0x80 ? 8 : 0;
+    if (end - p < size || !GlyphSound(g, part, depth + 1)) return false;
+    p += size;
+    more = (flags & 0x20) != 0;
+  }
+  return true;
+}
+
+bool GlyphSound(const Glyf& g, int glyph, int depth) {
+  if (depth > 8 || glyph < 0 || glyph >= g.info.numGlyphs) return false;
+  std::size_t begin = 0, end = 0;
+  if (!GlyphBytes(g, glyph, begin, end)) return false;
+  if (begin == end) return true;  // no outline: a blank
+  if (end - begin < 10) return false;
+  const unsigned char* p = g.info.data + begin;
+  const long limit = 4 * g.unitsPerEm;
+  const int box[4] = {S16(p + 2), S16(p + 4), S16(p + 6), S16(p + 8)};
+  for (int v : box) {
+    if (std::labs(v) > limit) return false;
+  }
+  if (box[0] > box[2] || box[1] > box[3]) return false;
+  const int contours = S16(p);
+  if (contours >= 0) return SimpleGlyphSound(p, g.info.data + end, contours);
+  return CompositeSound(g, p, g.info.data + end, depth);
+}
+
+}  // namespace
+
+bool GlyphOutlinesSound(const stbtt_fontinfo& info, std::size_t fontBytes, std::uint32_t first,
+                        std::uint32_t count, std::string& why) {
+  if (info.glyf == 0) return true;
+  if (info.head <= 0 || static_cast<std::size_t>(info.head) + 20 > fontBytes) {
+    why = "no usable head table";
+    return false;
+  }
+  const long unitsPerEm = static_cast<long>(U16(info.data + info.head + 18));
+  const Glyf g{info, fontBytes, unitsPerEm > 0 ? unitsPerEm : 1};
+  for (std::uint32_t c = first; c < first + count; ++c) {
+    const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+    if (!GlyphSound(g, glyph, 0)) {
+      why = "the outline of character " + std::to_string(c) + " lies outside its data";
+      return false;
+    }
+  }
+  return true;
+}
