@@ -303,15 +303,24 @@ void ReadOptions() {
   }
   // A file without any list line still sets every option, to its if-missing value.
   if (list.Count() == 0) list.Add("");
+  // A missing option simply takes its default; one that is there but cannot be read is named.
   std::string unread;
+  bool anyGiven = false;
   for (const auto& line : list) {
     unread.clear();
     for (const auto& row : OptionTable()) {
       if (row.key == nullptr) continue;
       const std::string text = SPRawValue(line, row.key);
       StoreOption(row, text, row.ifMissing);
-      if (!Readable(row, text)) unread += std::string(unread.empty() ? "" : ", ") + row.key;
+      anyGiven = anyGiven || !TrimText(text).empty();
+      if (!TrimText(text).empty() && !Readable(row, text)) {
+        unread += std::string(unread.empty() ? "" : ", ") + row.key;
+      }
     }
+  }
+  if (!anyGiven && !TrimText(list.Line(0)).empty()) {
+    LogMessage(g_settings.options_file +
+               " holds no option the game can read: the defaults are used");
   }
   if (!unread.empty()) {
     LogMessage(g_settings.options_file +

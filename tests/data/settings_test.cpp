@@ -341,6 +341,16 @@ TEST_F(SettingsTest, OptionsThatCannotBeReadAreNamed) {
                      ": these options could not be read, their defaults are used: "
                      "detail_level, fov"));
   EXPECT_TRUE(WriteOptions());  // what could be read is kept, the rest has its default
+  const std::string garbage("\x01\xff[[[]]]]\0##\n", 12);
+  WriteOptionsFile(garbage);
+  ClearMessageLog();
+  LoadSettings();
+  EXPECT_TRUE(Logged(g_settings.options_file +
+                     " holds no option the game can read: the defaults are used"));
+  WriteOptionsFile("");
+  ClearMessageLog();
+  LoadSettings();
+  EXPECT_EQ(MessageLog().Count(), 0u) << "an empty file is no fault";
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(SaveRun, AFileSizeLimitFailsTheLargeSavesAndQuitsCleanly) {
   EXPECT_EQ(game.dir.Read("user/highscore"), scores);
   EXPECT_EQ(game.dir.Read("user/players"), players) << "a small save should still be written";
   EXPECT_EQ(Entries(game.dir.File("user")),
-            (std::set<std::string>{"highscore", "messages", "options.txt", "players"}))
+            (std::set<std::string>{"highscore", "lock", "messages", "options.txt", "players"}))
       << "no temporary file should be left";
 }
 
