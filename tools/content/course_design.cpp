@@ -33,15 +33,6 @@
 
 namespace {
 
-double Num(const std::string& line, const char* tag, double def) {
-  return SPGetFloat(line, tag, static_cast<float>(def));
-}
-
-double Smoothstep(double a, double b, double x) {
-  double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-  return t * t * (3 - 2 * t);
-}
-
 struct Leg {
   double to, heading, half;
 };
@@ -71,7 +62,8 @@ void LayOutRoute(CourseDesign& c, double startX, const std::vector<Leg>& legs, d
 void SplitForks(CourseDesign& c) {
   for (const auto& f : c.features) {
     if (SPFindTag(f, "fork") < 0) continue;
-    const double from = Num(f, "from", 0), to = Num(f, "to", 0), apart = Num(f, "apart", 20);
+    const double from = RecordNumber(f, "from", 0), to = RecordNumber(f, "to", 0),
+                 apart = RecordNumber(f, "apart", 20);
     const double split = std::min(40.0, (to - from) / 3);
     c.forks.push_back({from, to});
     for (int r = std::max(0, static_cast<int>(from)); r <= std::min<int>(c.ny - 1, to); ++r) {
@@ -79,13 +71,28 @@ void SplitForks(CourseDesign& c) {
       const double s = Smoothstep(from, from + split, r) * (1 - Smoothstep(to - split, to, r));
       const Lane main = row.lanes[0];
       row.count = 2;
-      row.lanes[0] = {main.x - s * apart / 2, main.half + s * (Num(f, "left", 6) - main.half)};
-      row.lanes[1] = {main.x + s * apart / 2, main.half + s * (Num(f, "right", 6) - main.half)};
+      row.lanes[0] = {main.x - s * apart / 2,
+                      main.half + s * (RecordNumber(f, "left", 6) - main.half)};
+      row.lanes[1] = {main.x + s * apart / 2,
+                      main.half + s * (RecordNumber(f, "right", 6) - main.half)};
     }
   }
 }
 
 }  // namespace
+
+double RecordNumber(const std::string& line, const char* tag, double def) {
+  return SPGetFloat(line, tag, static_cast<float>(def));
+}
+
+bool RecordIs(const std::string& line, const char* kind) {
+  return SPFindTag(line, kind) >= 0;
+}
+
+double Smoothstep(double a, double b, double x) {
+  const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+  return t * t * (3 - 2 * t);
+}
 
 bool RouteRow::InRoute(double x) const {
   for (int i = 0; i < count; ++i) {
@@ -116,11 +123,11 @@ bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseD
   double startX = -1, blend = 20;
   for (const auto& line : list) {
     if (SPFindTag(line, "course") >= 0) {
-      c.width = Num(line, "width", 60);
-      c.length = Num(line, "length", 600);
-      c.playLength = Num(line, "play_length", c.length - 40);
-      c.angle = Num(line, "angle", 12);
-      c.starty = Num(line, "starty", 6);
+      c.width = RecordNumber(line, "width", 60);
+      c.length = RecordNumber(line, "length", 600);
+      c.playLength = RecordNumber(line, "play_length", c.length - 40);
+      c.angle = RecordNumber(line, "angle", 12);
+      c.starty = RecordNumber(line, "starty", 6);
       c.playWidth = c.width - 10;
       for (const char* tag : {"author", "env", "theme", "finish_brake", "use_keyframe"}) {
         if (SPFindTag(line, tag) >= 0)
@@ -129,13 +136,15 @@ bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseD
     } else if (SPFindTag(line, "text") >= 0) {
       c.text = "*" + line.substr(line.find("[text]") + 6);
     } else if (SPFindTag(line, "start") >= 0) {
-      startX = Num(line, "x", c.width / 2);
-      blend = Num(line, "blend", 20);
+      startX = RecordNumber(line, "x", c.width / 2);
+      blend = RecordNumber(line, "blend", 20);
     } else if (SPFindTag(line, "leg") >= 0) {
-      legs.push_back({Num(line, "to", 0), Num(line, "heading", 0), Num(line, "half", 8)});
+      legs.push_back({RecordNumber(line, "to", 0), RecordNumber(line, "heading", 0),
+                      RecordNumber(line, "half", 8)});
     } else if (SPFindTag(line, "jump") >= 0) {
-      c.jumps.push_back({Num(line, "at", 0), Num(line, "height", 1.4), Num(line, "length", 12),
-                         Num(line, "drop", 3), Num(line, "landing", 24)});
+      c.jumps.push_back({RecordNumber(line, "at", 0), RecordNumber(line, "height", 1.4),
+                         RecordNumber(line, "length", 12), RecordNumber(line, "drop", 3),
+                         RecordNumber(line, "landing", 24)});
       c.features.push_back(line);
     } else {
       c.features.push_back(line);

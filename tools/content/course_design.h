@@ -62,6 +62,13 @@ struct CourseDesign {
   const RouteRow& RowAt(double z) const;
 };
 
+// The number of a description record's tag, `def` when it has none.
+double RecordNumber(const std::string& line, const char* tag, double def);
+// Whether a record is of `kind` (carries that tag).
+bool RecordIs(const std::string& line, const char* kind);
+// 0 below a, 1 above b, a smooth S between.
+double Smoothstep(double a, double b, double x);
+
 // Reads a description and lays out its route; `error` names what is wrong when it fails.
 bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseDesign& c,
                       std::string& error);

@@ -11,14 +11,6 @@
 
 namespace {
 
-double Num(const std::string& line, const char* tag, double def) {
-  return SPGetFloat(line, tag, static_cast<float>(def));
-}
-
-bool Is(const std::string& line, const char* kind) {
-  return SPFindTag(line, kind) >= 0;
-}
-
 // Places objects and keeps a map of the ground they take, so that trees keep clear of
 // herring, markers and each other.
 class Placer {
@@ -81,9 +73,10 @@ std::string HerringTag(const std::string& line, const RouteRow& row, const std::
 
 void PlaceHerring(CourseDesign& c, Placer& p) {
   for (const auto& f : c.features) {
-    if (!Is(f, "herring")) continue;
+    if (!RecordIs(f, "herring")) continue;
     const std::string lane = SPGetString(f, "lane", "main");
-    const double at = Num(f, "at", 0), step = Num(f, "step", 5), offset = Num(f, "offset", 0);
+    const double at = RecordNumber(f, "at", 0), step = RecordNumber(f, "step", 5),
+                 offset = RecordNumber(f, "offset", 0);
     for (int i = 0; i < SPGetInt(f, "count", 5); ++i) {
       const double z = at + i * step;
       const RouteRow& row = c.RowAt(z);
@@ -93,7 +86,7 @@ void PlaceHerring(CourseDesign& c, Placer& p) {
   for (std::size_t j = 0; j < c.jumps.size(); ++j) {
     const Jump& jump = c.jumps[j];
     const auto line = std::find_if(c.features.begin(), c.features.end(), [&](const std::string& f) {
-      return Is(f, "jump") && std::fabs(Num(f, "at", 0) - jump.lip) < 0.5;
+      return RecordIs(f, "jump") && std::fabs(RecordNumber(f, "at", 0) - jump.lip) < 0.5;
     });
     const int count = line == c.features.end() ? 0 : SPGetInt(*line, "herring", 4);
     // On the line the rider flies off the lip, past where a rider 20 % faster lands.
@@ -128,8 +121,8 @@ void PlaceMarkers(CourseDesign& c, Placer& p) {
   Arch(c, p, c.starty + 3, "gate");
   Arch(c, p, c.playLength, "finish");
   for (const auto& f : c.features) {
-    if (!Is(f, "checkpoint")) continue;
-    const double at = Num(f, "at", 0);
+    if (!RecordIs(f, "checkpoint")) continue;
+    const double at = RecordNumber(f, "at", 0);
     Arch(c, p, at, "checkpoint");
     const Lane lane = c.RowAt(at).Pick("main");
     for (int side : {-1, 1}) p.Put(lane.x + side * (lane.half + 1.5), at + 2, "flag", 2.2, 1.1);
@@ -150,11 +143,11 @@ void PlaceMarkers(CourseDesign& c, Placer& p) {
 
 void PlaceLandmarks(CourseDesign& c, Placer& p) {
   for (const auto& f : c.features) {
-    if (!Is(f, "landmark")) continue;
-    const double at = Num(f, "at", 0), size = Num(f, "size", 14),
-                 side = Num(f, "side", 1) < 0 ? -1 : 1;
+    if (!RecordIs(f, "landmark")) continue;
+    const double at = RecordNumber(f, "at", 0), size = RecordNumber(f, "size", 14),
+                 side = RecordNumber(f, "side", 1) < 0 ? -1 : 1;
     const Lane lane = c.RowAt(at).Pick("main");
-    const double x = std::clamp(lane.x + side * (lane.half + Num(f, "away", 6) + size / 2),
+    const double x = std::clamp(lane.x + side * (lane.half + RecordNumber(f, "away", 6) + size / 2),
                                 size / 2, c.width - size / 2);
     p.Put(x, at, SPGetString(f, "kind", "hut"), size, size);
     for (int dz = -static_cast<int>(size / 2); dz <= size / 2; dz += 2) {
@@ -166,17 +159,17 @@ void PlaceLandmarks(CourseDesign& c, Placer& p) {
 
 void PlaceRouteTrees(CourseDesign& c, Placer& p) {
   for (const auto& f : c.features) {
-    const double from = Num(f, "from", 0), to = Num(f, "to", 0);
+    const double from = RecordNumber(f, "from", 0), to = RecordNumber(f, "to", 0);
     const std::string lane = SPGetString(f, "lane", "main");
-    if (Is(f, "slalom")) {
+    if (RecordIs(f, "slalom")) {
       int side = 1;
-      for (double z = from; z <= to; z += Num(f, "step", 24), side = -side)
-        p.Tree(c.RowAt(z).Pick(lane).x + side * Num(f, "gap", 4), z, 1.5);
-    } else if (Is(f, "tree")) {
-      const double at = Num(f, "at", 0);
-      p.Tree(c.RowAt(at).Pick(lane).x + Num(f, "offset", 0), at, 1.5);
-    } else if (Is(f, "edge")) {
-      for (double z = from; z <= to; z += Num(f, "step", 4)) {
+      for (double z = from; z <= to; z += RecordNumber(f, "step", 24), side = -side)
+        p.Tree(c.RowAt(z).Pick(lane).x + side * RecordNumber(f, "gap", 4), z, 1.5);
+    } else if (RecordIs(f, "tree")) {
+      const double at = RecordNumber(f, "at", 0);
+      p.Tree(c.RowAt(at).Pick(lane).x + RecordNumber(f, "offset", 0), at, 1.5);
+    } else if (RecordIs(f, "edge")) {
+      for (double z = from; z <= to; z += RecordNumber(f, "step", 4)) {
         const RouteRow& row = c.RowAt(z);
         for (int i = 0; i < row.count; ++i) {
           for (int side : {-1, 1}) {
@@ -199,12 +192,13 @@ double OffRoute(const RouteRow& row, double x) {
 
 void PlaceWoods(CourseDesign& c, Placer& p) {
   for (const auto& f : c.features) {
-    const bool woods = Is(f, "woods");
-    if (!woods && !Is(f, "fork")) continue;
-    const double density = woods ? Num(f, "density", 0.02) : Num(f, "island", 0.05);
-    const double clear = woods ? Num(f, "clear", 4) : 3;
-    for (int r = std::max(0, static_cast<int>(Num(f, "from", 0)));
-         r <= std::min<int>(c.ny - 1, Num(f, "to", 0)); ++r) {
+    const bool woods = RecordIs(f, "woods");
+    if (!woods && !RecordIs(f, "fork")) continue;
+    const double density =
+        woods ? RecordNumber(f, "density", 0.02) : RecordNumber(f, "island", 0.05);
+    const double clear = woods ? RecordNumber(f, "clear", 4) : 3;
+    for (int r = std::max(0, static_cast<int>(RecordNumber(f, "from", 0)));
+         r <= std::min<int>(c.ny - 1, RecordNumber(f, "to", 0)); ++r) {
       const RouteRow& row = c.route[static_cast<std::size_t>(r)];
       for (int col = 0; col < c.nx; ++col) {
         const bool island = row.count == 2 && col > row.lanes[0].x && col < row.lanes[1].x;

@@ -9,19 +9,6 @@
 
 namespace {
 
-double Num(const std::string& line, const char* tag, double def) {
-  return SPGetFloat(line, tag, static_cast<float>(def));
-}
-
-bool Is(const std::string& line, const char* kind) {
-  return SPFindTag(line, kind) >= 0;
-}
-
-double Smoothstep(double a, double b, double x) {
-  double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-  return t * t * (3 - 2 * t);
-}
-
 std::size_t At(const CourseDesign& c, int col, int r) {
   return static_cast<std::size_t>(r) * c.nx + col;
 }
@@ -32,8 +19,9 @@ std::size_t At(const CourseDesign& c, int col, int r) {
 std::vector<double> SlopeProfile(const CourseDesign& c) {
   std::vector<double> localAngle(static_cast<std::size_t>(c.ny), c.angle);
   for (const auto& f : c.features) {
-    if (!Is(f, "pitch")) continue;
-    const double from = Num(f, "from", 0), to = Num(f, "to", 0), angle = Num(f, "angle", c.angle);
+    if (!RecordIs(f, "pitch")) continue;
+    const double from = RecordNumber(f, "from", 0), to = RecordNumber(f, "to", 0),
+                 angle = RecordNumber(f, "angle", c.angle);
     for (int r = 0; r < c.ny; ++r) {
       const double s = Smoothstep(from - 8, from + 8, r) * (1 - Smoothstep(to - 8, to + 8, r));
       localAngle[static_cast<std::size_t>(r)] += s * (angle - c.angle);
@@ -67,10 +55,10 @@ double Kicker(const CourseDesign& c, const Jump& j, double x, int r) {
 double Dips(const CourseDesign& c, int r) {
   double h = 0;
   for (const auto& f : c.features) {
-    if (!Is(f, "dip")) continue;
-    const double at = Num(f, "at", 0), half = Num(f, "length", 20) / 2;
+    if (!RecordIs(f, "dip")) continue;
+    const double at = RecordNumber(f, "at", 0), half = RecordNumber(f, "length", 20) / 2;
     if (std::fabs(r - at) < half)
-      h -= Num(f, "depth", 1) * 0.5 * (1 + std::cos(M_PI * (r - at) / half));
+      h -= RecordNumber(f, "depth", 1) * 0.5 * (1 + std::cos(M_PI * (r - at) / half));
   }
   return h;
 }
@@ -79,10 +67,10 @@ double Dips(const CourseDesign& c, int r) {
 double Bumps(const CourseDesign& c, double x, int r) {
   double h = 0;
   for (const auto& f : c.features) {
-    const double from = Num(f, "from", 0), to = Num(f, "to", 0);
-    if (!Is(f, "bumps") || r < from || r > to) continue;
+    const double from = RecordNumber(f, "from", 0), to = RecordNumber(f, "to", 0);
+    if (!RecordIs(f, "bumps") || r < from || r > to) continue;
     const Lane lane = c.RowAt(r).Pick("main");
-    const double s = Num(f, "spacing", 9), height = Num(f, "height", 0.8);
+    const double s = RecordNumber(f, "spacing", 9), height = RecordNumber(f, "height", 0.8);
     const double fade = Smoothstep(from, from + 10, r) * (1 - Smoothstep(to - 10, to, r)) *
                         (1 - Smoothstep(lane.half, lane.half + 4, std::fabs(x - lane.x)));
     h += fade * height * 0.5 *
@@ -121,13 +109,15 @@ void PaintTerrain(CourseDesign& c) {
         if (std::fabs(col - row.lanes[i].x) < row.lanes[i].half * 0.85) t = "packed";
       }
       for (const auto& f : c.features) {
-        if (!Is(f, "patch") || r < Num(f, "from", 0) || r > Num(f, "to", 0)) continue;
+        if (!RecordIs(f, "patch") || r < RecordNumber(f, "from", 0) || r > RecordNumber(f, "to", 0))
+          continue;
         const Lane lane = row.Pick(SPGetString(f, "lane", "main"));
-        const double d = std::fabs(col - lane.x - Num(f, "offset", 0));
+        const double d = std::fabs(col - lane.x - RecordNumber(f, "offset", 0));
         // Ragged edges, so patches look natural.
         const double ragged =
             1.5 * TileNoise(static_cast<float>(col / 3.0), static_cast<float>(r / 3.0), 512, 5);
-        if (d < Num(f, "half", lane.half) + ragged - 0.75) t = SPGetString(f, "terrain", "ice");
+        if (d < RecordNumber(f, "half", lane.half) + ragged - 0.75)
+          t = SPGetString(f, "terrain", "ice");
       }
     }
   }
