@@ -1,4 +1,5 @@
-// The race frame with its weather and traces (snow 3, wind 2, spray, track marks) against
+// The race frame with its weather and traces (snow 3, wind 2 unless --snow and --wind give
+// other levels, spray, track marks) against
 // the same frame without them, side by side on every shipped course at 1280 x 720 and
 // detail 4. One simulated race per course weaves and brakes down the slope at 60 frames a
 // second; each of its frames is drawn twice, with the effects and without, in turns, each
@@ -13,6 +14,7 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/glissade-bench-effects [--data-dir DIR] [--frames N]
 //                                                          [--course GROUP/DIR] [--parts]
+//                                                          [--snow 0..3] [--wind 0..3]
 #include <SDL.h>
 
 #include <algorithm>
@@ -126,8 +128,13 @@ void TimeWithAndWithout(SDL_Window* window, RaceSession& race, RaceEffects& effe
   }
 }
 
+// The weather of the frames with effects.
+struct Weather {
+  int snow = 3, wind = 2;
+};
+
 bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool parts,
-                 Figures& f) {
+                 Weather weather, Figures& f) {
   ResetGameContext();
   if (!LoadCourse(course, g_context.course_settings)) return false;
   LoadEnvironment(course.environment, 0);
@@ -137,7 +144,7 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool
   StartRace(race);
   UpdateView(race.body, race.camera, 1e-13f);
   std::srand(1);
-  effects.Start(race, parts ? 0 : 3, parts ? 0 : 2);
+  effects.Start(race, parts ? 0 : weather.snow, parts ? 0 : weather.wind);
   for (int i = 0; i < frames && !TakeRaceOver(race) && !race.finished; ++i) {
     Steer(race.controls, i);
     StepRace(race, kStep);
@@ -187,12 +194,17 @@ int main(int argc, char** argv) {
   std::string dataDir = GLISSADE_DATA_DIR, only, error;
   int frames = 600;
   bool parts = false;
+  Weather weather;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--parts") == 0) parts = true;
     if (i + 1 == argc) break;
     if (std::strcmp(argv[i], "--data-dir") == 0) dataDir = argv[i + 1];
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--course") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--snow") == 0)
+      weather.snow = std::clamp(std::atoi(argv[i + 1]), 0, 3);
+    if (std::strcmp(argv[i], "--wind") == 0)
+      weather.wind = std::clamp(std::atoi(argv[i + 1]), 0, 3);
   }
   SDL_Window* window = OpenOffscreenGl(1280, 720, error);
   if (window == nullptr) {
@@ -214,7 +226,7 @@ int main(int argc, char** argv) {
   for (const std::string& name : courses) {
     Figures f;
     const CourseEntry* course = FindCourse(name);
-    if (course == nullptr || !BenchCourse(window, *course, frames, parts, f)) {
+    if (course == nullptr || !BenchCourse(window, *course, frames, parts, weather, f)) {
       std::fprintf(stderr, "cannot race %s\n", name.c_str());
       continue;
     }

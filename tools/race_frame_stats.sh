@@ -1,24 +1,56 @@
 #!/bin/sh
-# Races every shipped course in the real game, 1280 x 720 at detail 4 with the HUD, and
-# prints one line per course: the median frame rate, the 99th percentile's frame time over
-# the median's, the time to the first frame, and the heap allocations of the steady racing
-# frames (see `--frame-stats` in the README).
+# The published benchmark: races every shipped course in the real game, 1280 x 720 with the
+# HUD, spray and track marks, and prints one table, a row per course:
 #
-#   tools/race_frame_stats.sh BUILD_DIR [FRAMES] [OTHER_BUILD_DIR]
+#   | course | median fps | frame ÷ layer | pair p99 ÷ median | p99 ÷ median | first frame ms | steady frames allocating |
 #
-# Frames run in real time, as fast as the machine can draw them: the options file of a
-# scratch user folder turns the frame limiter off (framerate 0), and the offscreen driver
-# has no vsync. The other options that weigh on speed are a new player's. The script skips
-# the intro, paddles off the start and weaves left and right down the course until FRAMES
-# program frames (default 1500, some 20 s of racing) have run, then closes the window.
+# "frame ÷ layer" is the median race frame over the median frame of the reference layer (a
+# full-window lit, fogged, textured quad, `--layer-frames`), both timed in the same game
+# process, so that it compares across machines and minutes where frame rates do not.
+# "pair p99 ÷ median" is the 99th percentile of the sums of two consecutive frames over
+# their median (a renderer that alternates short and long frames stays smooth on pairs);
+# "p99 ÷ median" the same for single frames. "steady frames allocating" counts the racing
+# frames after the first second that made a heap allocation, of all such frames.
+#
+#   tools/race_frame_stats.sh [--software] [--snow N] [--wind N] [--course GROUP/DIR]...
+#                             [--layer-frames N] BUILD_DIR [FRAMES] [OTHER_BUILD_DIR]
+#
+# The options are a new player's on a GPU (detail 4, sphere divisions 15, shadow 5, course
+# detail 85, forward clip 100); --software takes those a first start chooses on a software
+# rasteriser (3, 10, 3, 75, 75). --snow and --wind race in those conditions (default 0).
+# --course races only the named courses (repeatable). Frames run as fast as the machine
+# draws them: the options file of a scratch user folder turns the frame limiter off, and
+# the offscreen driver has no vsync. The script skips the intro, paddles off the start and
+# weaves left and right down the course until FRAMES program frames (default 1500, some
+# 20 s of racing) have run, then closes the window; then the game times --layer-frames
+# (default 300) frames of the reference layer.
 #
 # With OTHER_BUILD_DIR, each course is raced by the other build's game right after this
-# one's, on this build's data, and both lines are printed: the machine's speed drifts by
-# 10 % and more from one minute to the next, so only figures taken side by side compare.
-# Both then step 0.02 s a frame (`--fixed-dt`), so that both draw the same frames.
+# one's, on this build's data, and both rows are printed: only figures taken side by side
+# compare. Both then step 0.02 s a frame (`--fixed-dt`), so that both draw the same frames.
 set -eu
 
-usage="usage: tools/race_frame_stats.sh BUILD_DIR [FRAMES] [OTHER_BUILD_DIR]"
+usage="usage: tools/race_frame_stats.sh [--software] [--snow N] [--wind N] [--course GROUP/DIR]... [--layer-frames N] BUILD_DIR [FRAMES] [OTHER_BUILD_DIR]"
+options="[detail_level] 4 [kovo_sphere_divisions] 15 [kovo_shadow_sphere_div] 5 \
+[course_detail_level] 85 [forward_clip_distance] 100"
+snow=0
+wind=0
+courses=""
+layer=300
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --software)
+      options="[detail_level] 3 [kovo_sphere_divisions] 10 [kovo_shadow_sphere_div] 3 \
+[course_detail_level] 75 [forward_clip_distance] 75"
+      shift ;;
+    --snow) snow=${2:?$usage}; shift 2 ;;
+    --wind) wind=${2:?$usage}; shift 2 ;;
+    --course) courses="$courses ${2:?$usage}"; shift 2 ;;
+    --layer-frames) layer=${2:?$usage}; shift 2 ;;
+    --*) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 build=${1:?$usage}
 frames=${2:-1500}
 data="$build/data"
@@ -33,14 +65,20 @@ for game in "$@"; do
   [ -x "$game" ] || { echo "no game at $game (build the target glissade)" >&2; exit 2; }
 done
 [ -d "$data/courses" ] || { echo "no data folder at $data (build glissade-data)" >&2; exit 2; }
+if [ -z "$courses" ]; then
+  for list in "$data"/courses/*/courses.lst; do
+    group=$(basename "$(dirname "$list")")
+    for dir in $(sed -n 's/.*\[dir\] *\([^[ ]*\).*/\1/p' "$list"); do
+      courses="$courses $group/$dir"
+    done
+  done
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/user"
-printf '%s\n' "[detail_level] 4 [framerate] 0 [forward_clip_distance] 100 \
-[backward_clip_distance] 20 [fov] 60 [tree_detail_distance] 30 [kovo_sphere_divisions] 15 \
-[kovo_shadow_sphere_div] 5 [course_detail_level] 85 [use_papercut_font] 1" \
-  >"$work/user/options.txt"
+printf '%s\n' "$options [framerate] 0 [backward_clip_distance] 20 [fov] 60 \
+[tree_detail_distance] 30 [use_papercut_font] 1" >"$work/user/options.txt"
 
 # Space skips the intro; Up paddles for the first three seconds; then a turn of 0.3 s
 # every 1.5 s, alternating sides, with a paddle stroke between turns.
@@ -62,32 +100,37 @@ printf '%s\n' "[detail_level] 4 [framerate] 0 [forward_clip_distance] 100 \
   echo "$frames quit"
 } >"$work/race.txt"
 
+echo "| course | median fps | frame ÷ layer | pair p99 ÷ median | p99 ÷ median | first frame ms | steady frames allocating |"
+echo "|---|---|---|---|---|---|---|"
 status=0
-for list in "$data"/courses/*/courses.lst; do
-  group=$(basename "$(dirname "$list")")
-  for dir in $(sed -n 's/.*\[dir\] *\([^[ ]*\).*/\1/p' "$list"); do
-    for game in "$@"; do
-      label="$group/$dir"
-      step=""
-      if [ -n "$other" ]; then
-        label="$label $(dirname "$game")"
-        step="0.02"
-      fi
-      out=$(SDL_VIDEODRIVER=offscreen "$game" --data-dir "$data" --user-dir "$work/user" \
-        --practice "$group/$dir" --width 1280 --height 720 --script "$work/race.txt" \
-        ${step:+--fixed-dt "$step"} --frame-stats 2>&1) || status=1
-      echo "$out" | awk -v course="$label" '
-        /^frame-stats:/ { for (i = 2; i < NF; i += 2) s[$i] = $(i + 1); have = 1 }
-        /^frame-allocations:/ { for (i = 2; i < NF; i += 2) a[$i] = $(i + 1) }
-        END {
-          if (!have || s["median_ms"] <= 0) { printf "%-22s no frame statistics\n", course; exit 1 }
-          printf "%-22s median %5.1f fps  p99/median %4.2f  first_frame_ms %4.0f  " \
-                 "steady_frames %d frames_with_allocations %d max_per_frame %d\n",
-                 course, 1000 / s["median_ms"], s["p99_ms"] / s["median_ms"],
-                 s["first_frame_ms"], a["steady_frames"], a["frames_with_allocations"],
-                 a["max_per_frame"]
-        }' || status=1
-    done
+for course in $courses; do
+  for game in "$@"; do
+    label="$course"
+    step=""
+    if [ -n "$other" ]; then
+      label="$label $(dirname "$game")"
+      step="0.02"
+    fi
+    out=$(SDL_VIDEODRIVER=offscreen "$game" --data-dir "$data" --user-dir "$work/user" \
+      --practice "$course" --snow "$snow" --wind "$wind" --width 1280 --height 720 \
+      --script "$work/race.txt" ${step:+--fixed-dt "$step"} --frame-stats \
+      --layer-frames "$layer" 2>&1) || status=1
+    echo "$out" | awk -v course="$label" '
+      function read(into) { for (i = 2; i < NF; i += 2) into[$i] = $(i + 1) }
+      /^frame-stats:/ { read(s); have = 1 }
+      /^frame-pairs:/ { read(p) }
+      /^layer-stats:/ { read(l) }
+      /^frame-allocations:/ { read(a) }
+      END {
+        if (!have || s["median_ms"] <= 0 || l["median_ms"] <= 0 || p["median_ms"] <= 0) {
+          printf "| %s | no frame statistics | | | | | |\n", course
+          exit 1
+        }
+        printf "| %s | %.1f | %.2f | %.2f | %.2f | %.0f | %d of %d |\n", course,
+               1000 / s["median_ms"], s["median_ms"] / l["median_ms"],
+               p["p99_ms"] / p["median_ms"], s["p99_ms"] / s["median_ms"],
+               s["first_frame_ms"], a["frames_with_allocations"], a["steady_frames"]
+      }' || status=1
   done
 done
 exit $status

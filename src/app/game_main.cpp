@@ -13,6 +13,7 @@
 #include "game/highscores.h"
 #include "game/players.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "render/screen_size.h"
 #include "render/texture.h"
 
@@ -42,6 +43,7 @@ void GameMain::InitGame() {
   std::srand(g_program.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
   gfx::InitGraphics();
   SetupFolders(dataDir_, userDir_);
+  SettleFirstRunOptions(gfx::RendererName());
   ResetGameContext();
   ScreenSize size = StartupScreenSize();
   SetScreenSize(size.width, size.height);

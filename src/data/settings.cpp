@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <variant>
@@ -277,7 +278,37 @@ std::string OptionText(const OptionRow& row) {
       row.field);
 }
 
+// The options a first start on a software rasteriser takes from the if-missing column: the
+// ones whose pixel and vertex work decide the frame rate there.
+constexpr const char* kSoftwareRendererKeys[] = {"detail_level", "kovo_sphere_divisions",
+                                                 "kovo_shadow_sphere_div", "course_detail_level",
+                                                 "forward_clip_distance"};
+
 }  // namespace
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+  std::string lower(renderer);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast"}) {
+    if (lower.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool SettleFirstRunOptions(std::string_view renderer) {
+  if (!g_settings.options_first_run) return false;
+  g_settings.options_first_run = false;
+  if (IsSoftwareRenderer(renderer)) {
+    for (const auto& row : OptionTable()) {
+      for (const char* key : kSoftwareRendererKeys) {
+        if (row.key != nullptr && std::string_view(row.key) == key) {
+          StoreOption(row, row.ifMissing, row.ifMissing);
+        }
+      }
+    }
+  }
+  return WriteOptions();
+}
 
 void SetDefaultOptions() {
   for (const auto& row : OptionTable()) {
@@ -368,6 +399,7 @@ void SetupFolders(const std::string& dataDir, const std::string& userDir) {
   if (!FileExists(userDir)) MakeDirectories(userDir);
   s.options_file = JoinPath(userDir, "options.txt");
   bool haveOptions = FileExists(s.options_file);
+  s.options_first_run = !haveOptions;
   SetDataFolders(dataDir);
 
   s.menu_snow = true;

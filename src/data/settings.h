@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct CSettings {
   // Folders; the derived ones are set by SetupFolders.
@@ -36,6 +37,9 @@ struct CSettings {
 
   // options.txt is there but could not be read: it is never written over.
   bool options_unreadable = false;
+  // No options.txt was found: the options are a new player's, settled once the renderer is
+  // known (SettleFirstRunOptions).
+  bool options_first_run = false;
 
   // Run-time display flags, never saved.
   int camera_mode = 1;
@@ -60,6 +64,15 @@ void SetDataFolders(const std::string& dataDir);
 void SetDefaultOptions();
 void ReadOptions();
 bool WriteOptions();
+// Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, swrast).
+bool IsSoftwareRenderer(std::string_view renderer);
+// Settles a first start's options once the renderer is known: on a software rasteriser the
+// options that weigh most on the pixel work (detail, sphere and shadow divisions, course
+// detail, forward clip) take their if-missing values, which keep the race fluid without a
+// GPU; on a GPU they stay as they are. Then options.txt is written, so that the player finds
+// the values chosen and can edit them. Does nothing when SetupFolders found an options
+// file: an existing file is never changed. Returns whether the file was written.
+bool SettleFirstRunOptions(std::string_view renderer);
 
 // The window size chosen at startup from res_type and fullscreen.
 struct ScreenSize {

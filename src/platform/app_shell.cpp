@@ -11,6 +11,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "render/graphics.h"
+#include "render/reference_layer.h"
 #include "render/screen_size.h"
 #include "render/screenshot.h"
 
@@ -348,6 +349,27 @@ void App::PlayScriptedInput(bool framesRunning) {
   }
 }
 
+// Frames of the reference layer in the game's window after the run, timed as the run's
+// frames are (from one presented frame's end to the next's); the median in milliseconds.
+double App::MeasureReferenceLayer(long frames) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  ReferenceLayer layer;
+  std::vector<std::int64_t> durations;
+  durations.reserve(static_cast<std::size_t>(frames));
+  constexpr int kWarmUp = 10;  // the layer's shader variant is built in the first
+  std::int64_t last = SteadyClockNanoseconds();
+  for (long i = 0; i < frames + kWarmUp; ++i) {
+    layer.DrawFrame(w, h);
+    SDL_GL_SwapWindow(window_);
+    const std::int64_t now = SteadyClockNanoseconds();
+    if (i >= kWarmUp) durations.push_back(now - last);
+    last = now;
+  }
+  std::sort(durations.begin(), durations.end());
+  return static_cast<double>(durations[durations.size() / 2]) / 1e6;
+}
+
 int App::Finish() {
   for (const ScreenshotRequest& shot : options_.screenshots) {
     if (shot.frame < framesRun_) continue;
@@ -356,7 +378,13 @@ int App::Finish() {
     if (g_program.exitStatus == 0) g_program.exitStatus = 1;
   }
   if (options_.frameStats) {
-    std::printf("%s\n", FrameStats::Format(stats_.Summarise()).c_str());
+    const FrameStatsSummary summary = stats_.Summarise();
+    std::printf("%s\n%s\n", FrameStats::Format(summary).c_str(),
+                FrameStats::FormatPairs(summary).c_str());
+    if (options_.layerFrames > 0 && context_ != nullptr) {
+      std::printf("layer-stats: frames %ld median_ms %.2f\n", options_.layerFrames,
+                  MeasureReferenceLayer(options_.layerFrames));
+    }
     if (allocationCounter_ != nullptr) {
       std::printf("%s\n", FrameAllocations::Format(allocations_.Summarise()).c_str());
     }

@@ -47,6 +47,7 @@ class App {
   void TakeScreenshots(int width, int height);
   void CountFrameAllocations(const State* shownBefore);
   int Finish();
+  double MeasureReferenceLayer(long frames);
 
   LaunchOptions options_;
   std::unique_ptr<GameMain> main_;

@@ -45,6 +45,12 @@ FrameStatsSummary FrameStats::Summarise() const {
     if (ends_[i] - start_ >= kWarmUpNs) kept.push_back(durations_[i]);
   }
   if (kept.empty()) kept = durations_;
+  std::vector<std::int64_t> pairs;
+  pairs.reserve(kept.size());
+  for (std::size_t i = 1; i < kept.size(); ++i) pairs.push_back(kept[i - 1] + kept[i]);
+  std::sort(pairs.begin(), pairs.end());
+  s.pairMedianMs = Ms(Percentile(pairs, 0.5));
+  s.pairP99Ms = Ms(Percentile(pairs, 0.99));
   std::sort(kept.begin(), kept.end());
   s.medianMs = Ms(Percentile(kept, 0.5));
   s.p90Ms = Ms(Percentile(kept, 0.9));
@@ -59,6 +65,13 @@ std::string FrameStats::Format(const FrameStatsSummary& s) {
                 "frame-stats: frames %ld first_frame_ms %.2f median_ms %.2f p90_ms %.2f "
                 "p99_ms %.2f max_ms %.2f",
                 s.frames, s.firstFrameMs, s.medianMs, s.p90Ms, s.p99Ms, s.maxMs);
+  return line;
+}
+
+std::string FrameStats::FormatPairs(const FrameStatsSummary& s) {
+  char line[128];
+  std::snprintf(line, sizeof line, "frame-pairs: median_ms %.2f p99_ms %.2f", s.pairMedianMs,
+                s.pairP99Ms);
   return line;
 }
 

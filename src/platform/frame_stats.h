@@ -10,6 +10,9 @@ struct FrameStatsSummary {
   long frames = 0;
   double firstFrameMs = 0;  // process start to the end of the first frame
   double medianMs = 0, p90Ms = 0, p99Ms = 0, maxMs = 0;
+  // Sums of two consecutive frames: a renderer that alternates short and long frames keeps
+  // these even while the single frames are not.
+  double pairMedianMs = 0, pairP99Ms = 0;
 };
 
 class FrameStats {
@@ -24,6 +27,8 @@ class FrameStats {
   FrameStatsSummary Summarise() const;
   // "frame-stats: frames N first_frame_ms X median_ms X p90_ms X p99_ms X max_ms X"
   static std::string Format(const FrameStatsSummary& s);
+  // "frame-pairs: median_ms X p99_ms X"
+  static std::string FormatPairs(const FrameStatsSummary& s);
 
  private:
   std::int64_t start_;

@@ -36,6 +36,13 @@ std::string ParseFrames(LaunchOptions& o, const std::string& v) {
   return {};
 }
 
+std::string ParseLayerFrames(LaunchOptions& o, const std::string& v) {
+  long long n = 0;
+  if (!ParseWhole(v, 1, 100000, n)) return "--layer-frames needs a whole number, 1 to 100000";
+  o.layerFrames = static_cast<long>(n);
+  return {};
+}
+
 std::string ParseSize(int& out, const char* name, const std::string& v) {
   long long n = 0;
   if (!ParseWhole(v, 16, 16384, n)) return std::string(name) + " needs 16 to 16384 points";
@@ -98,6 +105,7 @@ std::string ParseValueOption(const std::string& name, const std::string& v, Laun
   if (name == "--race-log") o.raceLogPath = v;
   if (name == "--replay") o.replayPath = v;
   if (name == "--frames") return ParseFrames(o, v);
+  if (name == "--layer-frames") return ParseLayerFrames(o, v);
   if (name == "--width") return ParseSize(o.width, "--width", v);
   if (name == "--height") return ParseSize(o.height, "--height", v);
   if (name == "--fixed-dt") return ParseFixedDt(o, v);
@@ -112,10 +120,10 @@ std::string ParseValueOption(const std::string& name, const std::string& v, Laun
 }
 
 bool TakesValue(const std::string& a) {
-  static const char* const kNames[] = {"--data-dir", "--user-dir",   "--frames",   "--width",
-                                       "--height",   "--script",     "--fixed-dt", "--seed",
-                                       "--race-log", "--practice",   "--light",    "--snow",
-                                       "--wind",     "--screenshot", "--replay"};
+  static const char* const kNames[] = {
+      "--data-dir", "--user-dir",   "--frames",   "--width",       "--height", "--script",
+      "--fixed-dt", "--seed",       "--race-log", "--practice",    "--light",  "--snow",
+      "--wind",     "--screenshot", "--replay",   "--layer-frames"};
   for (const char* n : kNames) {
     if (a == n) return true;
   }
@@ -189,6 +197,8 @@ std::string UsageText() {
          "  --race-log FILE        the racing screen writes its log to FILE\n"
          "  --replay FILE          play the race kept in the replay FILE\n"
          "  --frame-stats          print wall-time figures per frame at exit\n"
+         "  --layer-frames N       with --frame-stats: then time N frames of a full-window\n"
+         "                         lit, fogged, textured quad, the yardstick of a frame\n"
          "  --frames N             quit (saving as usual) after N frames\n"
          "  --version              print the version and exit\n"
          "  --help                 print this help and exit\n";

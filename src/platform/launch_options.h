@@ -32,6 +32,9 @@ struct LaunchOptions {
   std::string raceLogPath;
   std::string replayPath;   // a replay to play instead of the menus
   bool frameStats = false;  // print wall-time figures per frame at exit
+  // With frameStats: after the run, this many frames of the reference layer (a full-window
+  // lit, fogged, textured quad), whose median frame time is printed beside the run's.
+  long layerFrames = 0;
   std::optional<PracticeRequest> practice;
   std::string error;  // set when the command line cannot be understood
 };

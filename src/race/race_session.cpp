@@ -78,7 +78,7 @@ void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw, RaceFrameLay
   ApplyFog();
   SetupViewFrustum(race.body);
   SetViewMatrix(race.body, race.camera, false);
-  DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst});
+  DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst, draw.terrainPasses});
   if (layers != nullptr) layers->OverTerrain(race);
   if (draw.trees) DrawObjects(g_course, camera);
   if (layers != nullptr) layers->OverObjects(race);

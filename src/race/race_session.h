@@ -63,6 +63,8 @@ struct RaceDrawSwitches {
   // The sky and fog bands drawn first, under the terrain: the slower order, kept to check
   // that drawing the sky behind the terrain gives the same picture.
   bool skyFirst = false;
+  // The terrain one pass per type: the reference the one-pass blending is checked against.
+  bool terrainPasses = false;
 };
 
 // What the libraries above the race add to its frame, each at its place in the depth

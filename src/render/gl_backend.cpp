@@ -72,6 +72,9 @@ GLuint BuildProgram(int variant) {
   glUniformBlockBinding(program, glGetUniformBlockIndex(program, "FrameCB"), 0);
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  // The blend's second and third textures; absent from the other variants (location -1).
+  glUniform1i(glGetUniformLocation(program, "uTexture1"), 1);
+  glUniform1i(glGetUniformLocation(program, "uTexture2"), 2);
   return program;
 }
 
@@ -140,7 +143,8 @@ void SetupSamplers() {
   // Linear filtering for every texture; the texture's repeat flag picks the edge rule.
   g.sampler = MakeSampler(GL_REPEAT);
   g.clampSampler = MakeSampler(GL_CLAMP_TO_EDGE);
-  glBindSampler(0, g.sampler);
+  // Units 1 and 2 hold the blended terrain textures, which repeat.
+  for (GLuint unit : {0u, 1u, 2u}) glBindSampler(unit, g.sampler);
 }
 
 void ApplyPipeline(int pipeline, bool blend) {
@@ -166,6 +170,7 @@ struct DrawState {
   bool blend = true;
   float depthRange[2] = {0, 1};
   std::uint32_t texture = ~0u, block = ~0u;
+  std::uint32_t blendTextures[2] = {~0u, ~0u};
   bool clampToEdge = false;  // the repeating sampler is bound at the start of a frame
   int viewport[2] = {0, 0};  // width, height
   int scissor[4] = {0, 0, 0, 0};
@@ -200,6 +205,12 @@ void ApplyDrawState(const Command& c, DrawState& s) {
   }
   if (c.program != s.program) glUseProgram(Program(s.program = c.program));
   if (c.texture != s.texture) glBindTexture(GL_TEXTURE_2D, s.texture = c.texture);
+  for (int i = 0; i < 2; ++i) {
+    if (c.blendTextures[i] == 0 || c.blendTextures[i] == s.blendTextures[i]) continue;
+    glActiveTexture(GL_TEXTURE1 + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_2D, s.blendTextures[i] = c.blendTextures[i]);
+    glActiveTexture(GL_TEXTURE0);
+  }
   if (c.clampToEdge != s.clampToEdge) {
     s.clampToEdge = c.clampToEdge;
     glBindSampler(0, s.clampToEdge ? g.clampSampler : g.sampler);
@@ -294,7 +305,7 @@ void Submit(const FrameData& frame) {
   Upload(frame, set);
   glBindVertexArray(set.vao);
   glDepthRange(0, 1);
-  glBindSampler(0, g.sampler);
+  for (GLuint unit : {0u, 1u, 2u}) glBindSampler(unit, g.sampler);
   DrawState state;
   state.ubo = set.ubo;
   SetViewport(frame.targetWidth, frame.targetHeight, state);
@@ -322,6 +333,11 @@ void Submit(const FrameData& frame) {
   set.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   g.next ^= 1;
   glFlush();
+}
+
+const char* RendererName() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name != nullptr ? name : "";
 }
 
 long ProgramsBuilt() {

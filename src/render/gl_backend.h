@@ -14,9 +14,12 @@ struct Command {
   Kind kind = Kind::Draw;
   std::uint8_t pipeline = 0;  // Draw: 0..5 (blend and depth variant)
   bool blend = true;          // Draw: false when the draw only writes alpha 1
-  std::uint8_t program = 0;   // Draw: shader variant, bits of kAlphaTestVariant and kin
+  std::uint16_t program = 0;  // Draw: shader variant, bits of kAlphaTestVariant and kin
   std::uint32_t texture = 0;  // Draw: GL texture name
-  bool clampToEdge = false;   // Draw: sampled clamped to the texture's edges, not wrapped
+  // Draw: the GL names of the second and third textures of a terrain blend (units 1 and 2),
+  // 0 for none.
+  std::uint32_t blendTextures[2] = {0, 0};
+  bool clampToEdge = false;  // Draw: sampled clamped to the texture's edges, not wrapped
   // Draw: the vertices are quad corners, four a quad, each quad drawn as the triangles
   // (P0, P1, P2) and (P0, P2, P3) through a shared index list.
   bool quads = false;
@@ -51,7 +54,10 @@ inline constexpr int kUnfoggedVariant = 8;           // no fog, or fog that blen
 inline constexpr int kFlatLightVariant = 16;         // one lit colour for the whole draw
 inline constexpr int kDirectionalLightVariant = 32;  // the light comes from a direction
 inline constexpr int kFoggedOutVariant = 64;         // the fog colour replaces the colour
-inline constexpr int kProgramVariants = 128;
+// Terrain blends: the texture is the mix of two (three) textures weighted per vertex.
+inline constexpr int kBlendTwoVariant = 128;
+inline constexpr int kBlendThreeVariant = 256;
+inline constexpr int kProgramVariants = 512;
 
 inline constexpr std::size_t kBlockBytes = 368;
 // Block stride in the GPU uniform buffer: the slot size, a multiple of every alignment.
@@ -66,6 +72,8 @@ void WaitForFrameBeforeLast();
 void Submit(const FrameData& frame);
 void WaitIdle();
 long ProgramsBuilt();
+// The context's GL_RENDERER string; empty without a context.
+const char* RendererName();
 bool ResetDetected();
 
 // Creates an RGBA8 texture with one level; 0 on failure.

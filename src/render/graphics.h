@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "render/gl_enums.h"
@@ -78,6 +79,8 @@ struct GraphicsState {
   Vec4f texGenPlaneT{0, 0, 1, 0};
   float texEnvMode = 8448;  // GL_MODULATE
   GLuint boundTexture = 0;
+  // A terrain blend's second and third textures (0 for none), see SetBlendTextures.
+  std::array<GLuint, 2> blendTextures{0, 0};
   std::array<int, 4> viewport{0, 0, 1, 1};
   bool inBegin = false;
   GLenum beginMode = GL_TRIANGLES;
@@ -138,6 +141,8 @@ long ShaderProgramsBuilt();
 // the game's own accounting (heap allocations per frame) leaves out.
 using DriverWorkHook = void (*)(bool started);
 void SetDriverWorkHook(DriverWorkHook hook);
+// The renderer the context runs on (GL_RENDERER), "" before InitGraphics succeeded.
+std::string RendererName();
 // Waits until the GPU has finished everything submitted.
 void WaitForGpuIdle();
 // True when the GL context reports that it was reset (the device-lost path).
@@ -206,6 +211,12 @@ void glLightfv(GLenum light, GLenum pname, const float* params);
 void glMaterialfv(GLenum face, GLenum pname, const float* rgba);
 void glMaterialf(GLenum face, GLenum pname, float value);
 void glBindTexture(GLenum target, GLuint id);
+// Blends the terrain's types in one draw: while `second` is not 0, each pixel's texture is
+// the bound texture, `second` and `third` (0 for a blend of two) mixed by weights that the
+// vertices carry in their texture coordinates (tex[0] the second's, tex[1] the third's, the
+// bound texture the rest, 0..1 each), interpolated over the triangle. The sample coordinates
+// then come from texture generation, which must be on. SetBlendTextures(0, 0) ends it.
+void SetBlendTextures(GLuint second, GLuint third);
 void glClearColor(float r, float g, float b, float a);
 void glClearStencil(int s);
 void Clear();

@@ -110,6 +110,22 @@ void SetClip(Command& c) {
   for (int i = 0; i < 4; ++i) c.clip[i] = s.scissorTest ? s.scissorBox[i] : -1;
 }
 
+// The GL names of the blend's textures and the variant bits that sample them; textures that
+// are not valid entries count as none.
+int BlendTextures(std::uint32_t names[2], bool& opaque) {
+  int count = 0;
+  for (int i = 0; i < 2; ++i) {
+    const GLuint id = g_graphics.blendTextures[static_cast<std::size_t>(i)];
+    const bool valid = id != 0 && id < f.textures.size() && f.textures[id].valid;
+    names[i] = valid ? f.textures[id].name : 0;
+    if (!valid) break;
+    opaque = opaque && f.textures[id].opaque;
+    ++count;
+  }
+  if (count < 2) names[1] = 0;
+  return count == 2 ? backend::kBlendThreeVariant : count == 1 ? backend::kBlendTwoVariant : 0;
+}
+
 // Records one draw, extending the previous one when nothing but the vertices differs.
 // `quads`: the vertices are quad corners, four a quad, drawn through the quad indices.
 void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, GLuint texture,
@@ -126,8 +142,10 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
   Command c;
   c.kind = Command::Kind::Draw;
   c.pipeline = static_cast<std::uint8_t>(pipeline);
-  c.blend = pipeline >= 3 || !DrawIsOpaque(cb, vertices, f.textures[texture].opaque);
-  c.program = static_cast<std::uint8_t>(ProgramVariant(cb, vertices));
+  bool opaque = f.textures[texture].opaque;
+  const int blendVariant = texture != 0 ? BlendTextures(c.blendTextures, opaque) : 0;
+  c.blend = pipeline >= 3 || !DrawIsOpaque(cb, vertices, opaque);
+  c.program = static_cast<std::uint16_t>(ProgramVariant(cb, vertices) | blendVariant);
   c.depthRange[0] = g_graphics.depthRange[0];
   c.depthRange[1] = g_graphics.depthRange[1];
   c.clampToEdge = !f.textures[texture].repeat;
@@ -138,6 +156,7 @@ void Record(std::span<const Vertex> vertices, const FrameCB& cb, int pipeline, G
       last->pipeline == pipeline && last->texture == name && last->block == block &&
       last->blend == c.blend && last->program == c.program && last->clampToEdge == c.clampToEdge &&
       last->quads == c.quads && std::memcmp(last->clip, c.clip, sizeof c.clip) == 0 &&
+      std::memcmp(last->blendTextures, c.blendTextures, sizeof c.blendTextures) == 0 &&
       std::memcmp(last->depthRange, c.depthRange, sizeof c.depthRange) == 0) {
     last->vertexCount += static_cast<std::uint32_t>(vertices.size());
     return;
@@ -289,6 +308,10 @@ long ShaderProgramsBuilt() {
 
 int DroppedDraws() {
   return f.dropped;
+}
+
+std::string RendererName() {
+  return f.ready ? backend::RendererName() : "";
 }
 
 void WaitForGpuIdle() {

@@ -299,6 +299,10 @@ void glBindTexture(GLenum, GLuint id) {
   g_graphics.boundTexture = id;
 }
 
+void SetBlendTextures(GLuint second, GLuint third) {
+  g_graphics.blendTextures = {second, second != 0 ? third : 0};
+}
+
 void glClearColor(float r, float g, float b, float a) {
   g_graphics.clearColor = {r, g, b, a};
 }

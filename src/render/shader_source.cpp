@@ -33,6 +33,9 @@ out vec3 vEye;
 out vec3 vNormal;
 out vec2 vTex;
 out vec4 vColor;
+#if defined(BLEND_TWO) || defined(BLEND_THREE)
+out vec2 vWeights;
+#endif
 #ifdef FLAT_LIGHT
 flat out vec3 vLit;
 #endif
@@ -49,6 +52,9 @@ void main() {
   vNormal = normalize(mat3(uNormalMat) * aNormal);
   vTex = uFlags.y > 0.5 ? vec2(dot(uTexGenS, p), dot(uTexGenT, p)) : aTex;
   vColor = aColor * uColor;
+#if defined(BLEND_TWO) || defined(BLEND_THREE)
+  vWeights = aTex;
+#endif
 #ifdef FLAT_LIGHT
   vLit = LitColour(vNormal, LightDirection(vEye), uFlags.x > 1.5 ? vColor.rgb : uMatDiffuse.rgb);
 #endif
@@ -69,8 +75,19 @@ void main() {
 // stage: the same computation on the same values, once per vertex instead of per pixel.
 // FOGGED_OUT is for draws wholly beyond the fog end, whose colour is the fog colour (the
 // compiler then drops the colour work whose result it replaces).
+// BLEND_TWO and BLEND_THREE blend the terrain's types in one pass: the texture is the mix of
+// the bound one and uTexture1 (and uTexture2), weighted by the vertex's texture coordinates
+// (the weights of the second and third; the first has the rest), while the coordinates of
+// the samples come from texture generation.
 const char* const kPixelShader = R"(
 uniform sampler2D uTexture;
+#if defined(BLEND_TWO) || defined(BLEND_THREE)
+uniform sampler2D uTexture1;
+in vec2 vWeights;
+#endif
+#ifdef BLEND_THREE
+uniform sampler2D uTexture2;
+#endif
 in vec3 vEye;
 in vec3 vNormal;
 in vec2 vTex;
@@ -84,7 +101,12 @@ flat in vec3 vLightDir;
 out vec4 outColor;
 void main() {
   vec4 base = vec4(1.0);
-#ifndef UNTEXTURED
+#if defined(BLEND_THREE)
+  base *= texture(uTexture, vTex) * (1.0 - vWeights.x - vWeights.y) +
+          texture(uTexture1, vTex) * vWeights.x + texture(uTexture2, vTex) * vWeights.y;
+#elif defined(BLEND_TWO)
+  base *= mix(texture(uTexture, vTex), texture(uTexture1, vTex), vWeights.x);
+#elif !defined(UNTEXTURED)
   if (uFlags.z > 0.5) base *= texture(uTexture, vTex);
 #endif
 #ifndef UNLIT
@@ -127,7 +149,8 @@ std::string ShaderPrelude(int variant) {
       {kAlphaTestVariant, "ALPHA_TEST"},  {kUnlitVariant, "UNLIT"},
       {kUntexturedVariant, "UNTEXTURED"}, {kUnfoggedVariant, "UNFOGGED"},
       {kFlatLightVariant, "FLAT_LIGHT"},  {kDirectionalLightVariant, "DIRECTIONAL_LIGHT"},
-      {kFoggedOutVariant, "FOGGED_OUT"}};
+      {kFoggedOutVariant, "FOGGED_OUT"},  {kBlendTwoVariant, "BLEND_TWO"},
+      {kBlendThreeVariant, "BLEND_THREE"}};
   std::string prelude = "#version 330 core\n";
   for (const auto& d : defines) {
     if (variant & d.bit) prelude += std::string("#define ") + d.define + " 1\n";

@@ -7,7 +7,8 @@
 // The drawing switches of the racing screens (all on in a race).
 struct CourseSceneParts {
   bool sky = true, fog = true, terrain = true;
-  bool skyFirst = false;  // sky and fog bands under the terrain: the reference order
+  bool skyFirst = false;       // sky and fog bands under the terrain: the reference order
+  bool terrainPasses = false;  // the terrain one pass per type: the reference blending
 };
 
 // Passes the lights, then draws the opaque terrain first and the sky only where the

@@ -353,4 +353,64 @@ TEST_F(SettingsTest, OptionsThatCannotBeReadAreNamed) {
   EXPECT_EQ(MessageLog().Count(), 0u) << "an empty file is no fault";
 }
 
+// A first start settles its options once the renderer is known: a software rasteriser takes
+// the lighter if-missing values, any other renderer the first-run values, and both write
+// options.txt so that the player can see and edit them.
+TEST_F(SettingsTest, FirstStartOptionsFollowTheRenderer) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.7, 256 bits)", true},
+      {"Gallium 0.4 on softpipe", true},
+      {"Software Rasterizer (swrast)", true},
+      {"LLVMPIPE", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.renderer);
+    std::filesystem::remove_all(user_.File("glissade"));
+    EXPECT_EQ(IsSoftwareRenderer(c.renderer), c.software);
+    LoadSettings();
+    ASSERT_TRUE(SettleFirstRunOptions(c.renderer));
+    const int expected[][2] = {{g_settings.detail_level, c.software ? 3 : 4},
+                               {g_settings.kovo_sphere_divisions, c.software ? 10 : 15},
+                               {g_settings.kovo_shadow_sphere_div, c.software ? 3 : 5},
+                               {g_settings.course_detail_level, c.software ? 75 : 85},
+                               {g_settings.forward_clip_distance, c.software ? 75 : 100},
+                               // the others keep their first-run values
+                               {g_settings.tree_detail_distance, 30},
+                               {g_settings.fullscreen ? 1 : 0, 1}};
+    for (const auto& [got, want] : expected) EXPECT_EQ(got, want);
+    const std::string written = user_.Read("glissade/options.txt");
+    EXPECT_NE(written.find(std::string("  [detail_level] ") + (c.software ? "3" : "4")),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(std::string("  [course_detail_level] ") + (c.software ? "75" : "85")),
+              std::string::npos)
+        << written;
+    // The next start reads the same values back, from the file.
+    SetDefaultOptions();
+    LoadSettings();
+    EXPECT_FALSE(SettleFirstRunOptions(c.renderer));
+    EXPECT_EQ(g_settings.detail_level, c.software ? 3 : 4);
+    EXPECT_EQ(g_settings.kovo_sphere_divisions, c.software ? 10 : 15);
+  }
+}
+
+TEST_F(SettingsTest, AnExistingOptionsFileIsNeverChangedByTheRendererRule) {
+  for (const std::string& text : {std::string("  [detail_level] 4\n  [kovo_sphere_divisions] 15\n"),
+                                  std::string(), std::string("  [detail_level] 9\n")}) {
+    SCOPED_TRACE(text);
+    WriteOptionsFile(text);
+    LoadSettings();
+    const int detail = g_settings.detail_level;
+    EXPECT_FALSE(SettleFirstRunOptions("llvmpipe (LLVM 15.0.7, 256 bits)"));
+    EXPECT_EQ(user_.Read("glissade/options.txt"), text);
+    EXPECT_EQ(g_settings.detail_level, detail);
+  }
+}
+
 }  // namespace

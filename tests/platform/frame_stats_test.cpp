@@ -43,6 +43,32 @@ TEST(FrameStats, ARunShorterThanASecondCountsEveryFrame) {
             "max_ms 0.00");
 }
 
+// Pairs of consecutive frames: frames alternating 10 and 30 ms are uneven one by one but
+// even in pairs, while one stall shows in both.
+TEST(FrameStats, PairsOfConsecutiveFramesEvenOutAlternatingFrames) {
+  const struct {
+    const char* what;
+    int stallAt;  // a frame of 100 ms at this index, -1 for none
+    double pairMedian, pairP99, p99;
+  } cases[] = {{"alternating", -1, 40, 40, 30}, {"alternating with a stall", 50, 40, 130, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameStats stats(0, 400);
+    std::int64_t t = 1000 * kMs;  // every frame after the first second counts
+    for (int i = 0; i < 100; ++i) {
+      t += (i == c.stallAt ? 100 : i % 2 ? 30 : 10) * kMs;
+      stats.FrameEnded(t);
+    }
+    const FrameStatsSummary s = stats.Summarise();
+    EXPECT_DOUBLE_EQ(s.pairMedianMs, c.pairMedian);
+    EXPECT_DOUBLE_EQ(s.pairP99Ms, c.pairP99);
+    EXPECT_DOUBLE_EQ(s.p99Ms, c.p99);
+    EXPECT_EQ(FrameStats::FormatPairs(s),
+              "frame-pairs: median_ms " + std::to_string(static_cast<int>(c.pairMedian)) +
+                  ".00 p99_ms " + std::to_string(static_cast<int>(c.pairP99)) + ".00");
+  }
+}
+
 // Only the last screen's frames after its first second of frame time are judged; a
 // shader-building frame passes its time on without being judged.
 TEST(FrameAllocations, JudgesTheLastScreenAfterItsFirstSecond) {

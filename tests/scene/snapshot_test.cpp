@@ -114,6 +114,25 @@ TEST(Snapshot, SkyBehindTheTerrainLooksAsTheSkyDrawnFirst) {
   }
 }
 
+// The terrain blended in one pass gives the race frame of one pass per type, within 1 of 255
+// per channel, on shipped courses at every detail level the scenes use.
+TEST(Snapshot, TerrainInOnePassLooksAsThePasses) {
+  TempDir dir;
+  for (const char* scene : kVariedScenes) {
+    for (const char* detail : {"", " --detail 2", " --detail 3"}) {
+      const std::string args = std::string(scene) + detail;
+      Picture one = Snapshot(dir, args);
+      Picture passes = Snapshot(dir, args + " --terrain-passes");
+      ASSERT_EQ(one.px.size(), passes.px.size()) << args;
+      int largest = 0;
+      for (std::size_t i = 0; i < one.px.size(); ++i) {
+        largest = std::max(largest, std::abs(one.px[i] - passes.px[i]));
+      }
+      EXPECT_LE(largest, 1) << args;
+    }
+  }
+}
+
 TEST(ShippedTerrain, NoCracksFromSeveralCameraPositions) {
   TempDir user;
   ASSERT_TRUE(LoadCatalogue(kData).Ok());

@@ -3,7 +3,7 @@
 //   glissade-snapshot --data-dir DIR --course GROUP/DIR --out FILE [--light 0..3]
 //                     [--distance D] [--view 0|1|2] [--width W] [--height H]
 //                     [--detail 1..4] [--mirrored] [--full-pixel-stage]
-//                     [--sky-first]
+//                     [--sky-first] [--terrain-passes]
 #include <SDL.h>
 
 #include <cstdio>

@@ -57,6 +57,7 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
     if (bool* flag = a == "--mirrored"           ? &o.mirrored
                      : a == "--full-pixel-stage" ? &o.fullPixelStage
                      : a == "--sky-first"        ? &o.skyFirst
+                     : a == "--terrain-passes"   ? &o.terrainPasses
                                                  : nullptr) {
       *flag = true;
       continue;
@@ -101,6 +102,7 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 bool PrepareScene(const SnapshotOptions& o, std::string& error) {
   draw = RaceDrawSwitches{};
   draw.skyFirst = o.skyFirst;
+  draw.terrainPasses = o.terrainPasses;
   gfx::SetDrawShortcuts(!o.fullPixelStage);
   SetDataFolders(o.dataDir);
   if (o.detail > 0) g_settings.detail_level = o.detail;

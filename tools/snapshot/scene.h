@@ -13,6 +13,7 @@ struct SnapshotOptions {
   bool mirrored = false;
   bool fullPixelStage = false;  // every draw through the whole pixel stage, no shortcuts
   bool skyFirst = false;        // sky and fog bands under the terrain, not behind it
+  bool terrainPasses = false;   // the terrain one pass per type, not blended in one pass
 };
 
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error);
