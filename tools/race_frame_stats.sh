@@ -28,6 +28,7 @@
 # With OTHER_BUILD_DIR, each course is raced by the other build's game right after this
 # one's, on this build's data, and both rows are printed: only figures taken side by side
 # compare. Both then step 0.02 s a frame (`--fixed-dt`), so that both draw the same frames.
+# A game too old to time the layer or pairs of frames shows "-" in those columns.
 set -eu
 
 usage="usage: tools/race_frame_stats.sh [--software] [--snow N] [--wind N] [--course GROUP/DIR]... [--layer-frames N] BUILD_DIR [FRAMES] [OTHER_BUILD_DIR]"
@@ -81,22 +82,25 @@ printf '%s\n' "$options [framerate] 0 [backward_clip_distance] 20 [fov] 60 \
 [tree_detail_distance] 30 [use_papercut_font] 1" >"$work/user/options.txt"
 
 # Space skips the intro; Up paddles for the first three seconds; then a turn of 0.3 s
-# every 1.5 s, alternating sides, with a paddle stroke between turns.
+# every 1.5 s, alternating sides, with a paddle stroke between turns; what comes after
+# FRAMES is left out.
 {
-  echo "5 press Space"
-  echo "6 release Space"
-  echo "10 press Up"
-  echo "190 release Up"
-  f=200
-  side=Left
-  while [ $((f + 120)) -lt "$frames" ]; do
-    echo "$f press $side"
-    echo "$((f + 18)) release $side"
-    echo "$((f + 40)) press Up"
-    echo "$((f + 70)) release Up"
-    if [ "$side" = Left ]; then side=Right; else side=Left; fi
-    f=$((f + 90))
-  done
+  {
+    echo "5 press Space"
+    echo "6 release Space"
+    echo "10 press Up"
+    echo "190 release Up"
+    f=200
+    side=Left
+    while [ $((f + 120)) -lt "$frames" ]; do
+      echo "$f press $side"
+      echo "$((f + 18)) release $side"
+      echo "$((f + 40)) press Up"
+      echo "$((f + 70)) release Up"
+      if [ "$side" = Left ]; then side=Right; else side=Left; fi
+      f=$((f + 90))
+    done
+  } | awk -v last="$frames" '$1 < last'
   echo "$frames quit"
 } >"$work/race.txt"
 
@@ -105,6 +109,10 @@ echo "|---|---|---|---|---|---|---|"
 status=0
 for course in $courses; do
   for game in "$@"; do
+    layerOption=""
+    if "$game" --help 2>/dev/null | grep -q -- --layer-frames; then
+      layerOption="--layer-frames $layer"
+    fi
     label="$course"
     step=""
     if [ -n "$other" ]; then
@@ -113,22 +121,23 @@ for course in $courses; do
     fi
     out=$(SDL_VIDEODRIVER=offscreen "$game" --data-dir "$data" --user-dir "$work/user" \
       --practice "$course" --snow "$snow" --wind "$wind" --width 1280 --height 720 \
-      --script "$work/race.txt" ${step:+--fixed-dt "$step"} --frame-stats \
-      --layer-frames "$layer" 2>&1) || status=1
+      --script "$work/race.txt" ${step:+--fixed-dt "$step"} --frame-stats $layerOption \
+      2>&1) || status=1
     echo "$out" | awk -v course="$label" '
       function read(into) { for (i = 2; i < NF; i += 2) into[$i] = $(i + 1) }
       /^frame-stats:/ { read(s); have = 1 }
       /^frame-pairs:/ { read(p) }
       /^layer-stats:/ { read(l) }
       /^frame-allocations:/ { read(a) }
+      function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
       END {
-        if (!have || s["median_ms"] <= 0 || l["median_ms"] <= 0 || p["median_ms"] <= 0) {
+        if (!have || s["median_ms"] <= 0) {
           printf "| %s | no frame statistics | | | | | |\n", course
           exit 1
         }
-        printf "| %s | %.1f | %.2f | %.2f | %.2f | %.0f | %d of %d |\n", course,
-               1000 / s["median_ms"], s["median_ms"] / l["median_ms"],
-               p["p99_ms"] / p["median_ms"], s["p99_ms"] / s["median_ms"],
+        printf "| %s | %.1f | %s | %s | %.2f | %.0f | %d of %d |\n", course,
+               1000 / s["median_ms"], ratio(s["median_ms"], l["median_ms"]),
+               ratio(p["p99_ms"], p["median_ms"]), s["p99_ms"] / s["median_ms"],
                s["first_frame_ms"], a["frames_with_allocations"], a["steady_frames"]
       }' || status=1
   done

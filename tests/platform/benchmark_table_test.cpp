@@ -10,16 +10,16 @@
 
 namespace {
 
-struct Run {
+struct BenchmarkRun {
   int status = -1;
   std::vector<std::string> lines;
 };
 
-Run RunBenchmark(const std::string& arguments) {
+BenchmarkRun RunBenchmark(const std::string& arguments) {
   const std::string build = std::filesystem::path(GLISSADE_BINARY).parent_path().string();
   const std::string command = std::string("sh ") + GLISSADE_RACE_FRAME_STATS +
                               " --layer-frames 20 " + arguments + " " + build + " 150 2>/dev/null";
-  Run run;
+  BenchmarkRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   std::string text;
@@ -38,8 +38,8 @@ const char* const kHeader =
 TEST(BenchmarkTable, OneRowPerCourseWithEveryFigure) {
   for (const char* flags : {"", "--software --snow 3 --wind 2"}) {
     SCOPED_TRACE(flags);
-    const Run run = RunBenchmark(std::string(flags) +
-                                 " --course default/birch_meadow --course expert/frost_serpent");
+    const BenchmarkRun run = RunBenchmark(
+        std::string(flags) + " --course default/birch_meadow --course expert/frost_serpent");
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
     EXPECT_EQ(run.lines[0], kHeader);
@@ -55,7 +55,7 @@ TEST(BenchmarkTable, OneRowPerCourseWithEveryFigure) {
 }
 
 TEST(BenchmarkTable, ACourseThatCannotBeRacedIsNamedAndFailsTheRun) {
-  const Run run = RunBenchmark("--course default/no_such_course");
+  const BenchmarkRun run = RunBenchmark("--course default/no_such_course");
   EXPECT_NE(run.status, 0);
   ASSERT_EQ(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[0], kHeader);

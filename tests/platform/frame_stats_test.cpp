@@ -54,7 +54,8 @@ TEST(FrameStats, PairsOfConsecutiveFramesEvenOutAlternatingFrames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FrameStats stats(0, 400);
-    std::int64_t t = 1000 * kMs;  // every frame after the first second counts
+    std::int64_t t = 990 * kMs;  // the start-up frame, left out; every frame after it counts
+    stats.FrameEnded(t);
     for (int i = 0; i < 100; ++i) {
       t += (i == c.stallAt ? 100 : i % 2 ? 30 : 10) * kMs;
       stats.FrameEnded(t);
