@@ -122,8 +122,8 @@ for course in $courses; do
     out=$(SDL_VIDEODRIVER=offscreen "$game" --data-dir "$data" --user-dir "$work/user" \
       --practice "$course" --snow "$snow" --wind "$wind" --width 1280 --height 720 \
       --script "$work/race.txt" ${step:+--fixed-dt "$step"} --frame-stats $layerOption \
-      2>&1) || status=1
-    echo "$out" | awk -v course="$label" '
+      2>&1) && code=0 || code=$?
+    echo "$out" | awk -v course="$label" -v code="$code" '
       function read(into) { for (i = 2; i < NF; i += 2) into[$i] = $(i + 1) }
       /^frame-stats:/ { read(s); have = 1 }
       /^frame-pairs:/ { read(p) }
@@ -131,8 +131,8 @@ for course in $courses; do
       /^frame-allocations:/ { read(a) }
       function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
       END {
-        if (!have || s["median_ms"] <= 0) {
-          printf "| %s | no frame statistics | | | | | |\n", course
+        if (code != 0 || !have || s["median_ms"] <= 0) {
+          printf "| %s | not raced: the game ended with status %d | | | | | |\n", course, code
           exit 1
         }
         printf "| %s | %.1f | %s | %s | %.2f | %.0f | %d of %d |\n", course,

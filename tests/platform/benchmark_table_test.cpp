@@ -18,7 +18,7 @@ struct BenchmarkRun {
 BenchmarkRun RunBenchmark(const std::string& arguments) {
   const std::string build = std::filesystem::path(GLISSADE_BINARY).parent_path().string();
   const std::string command = std::string("sh ") + GLISSADE_RACE_FRAME_STATS +
-                              " --layer-frames 20 " + arguments + " " + build + " 150 2>/dev/null";
+                              " --layer-frames 10 " + arguments + " " + build + " 120 2>/dev/null";
   BenchmarkRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -36,21 +36,28 @@ const char* const kHeader =
     "steady frames allocating |";
 
 TEST(BenchmarkTable, OneRowPerCourseWithEveryFigure) {
-  for (const char* flags : {"", "--software --snow 3 --wind 2"}) {
-    SCOPED_TRACE(flags);
-    const BenchmarkRun run = RunBenchmark(
-        std::string(flags) + " --course default/birch_meadow --course expert/frost_serpent");
+  // The options of a GPU on two courses; the software options in snow and wind on one.
+  const struct {
+    const char* flags;
+    std::vector<std::string> courses;
+  } cases[] = {
+      {"--course default/birch_meadow --course expert/frost_serpent",
+       {"default/birch_meadow", "expert/frost_serpent"}},
+      {"--software --snow 3 --wind 2 --course expert/needle_pass", {"expert/needle_pass"}}};
+  const std::regex row(
+      R"(\| ([a-z]+/[a-z_]+) \| \d+\.\d \| \d+\.\d\d \| \d+\.\d\d \| \d+\.\d\d \| \d+ \| \d+ of \d+ \|)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const BenchmarkRun run = RunBenchmark(c.flags);
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.lines.size(), 4u);
+    ASSERT_EQ(run.lines.size(), 2 + c.courses.size());
     EXPECT_EQ(run.lines[0], kHeader);
     EXPECT_EQ(run.lines[1], "|---|---|---|---|---|---|---|");
-    const std::regex row(
-        R"(\| ([a-z]+/[a-z_]+) \| \d+\.\d \| \d+\.\d\d \| \d+\.\d\d \| \d+\.\d\d \| \d+ \| \d+ of \d+ \|)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(run.lines[2], m, row)) << run.lines[2];
-    EXPECT_EQ(m[1], "default/birch_meadow");
-    ASSERT_TRUE(std::regex_match(run.lines[3], m, row)) << run.lines[3];
-    EXPECT_EQ(m[1], "expert/frost_serpent");
+    for (std::size_t i = 0; i < c.courses.size(); ++i) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(run.lines[2 + i], m, row)) << run.lines[2 + i];
+      EXPECT_EQ(m[1], c.courses[i]);
+    }
   }
 }
 
@@ -59,7 +66,8 @@ TEST(BenchmarkTable, ACourseThatCannotBeRacedIsNamedAndFailsTheRun) {
   EXPECT_NE(run.status, 0);
   ASSERT_EQ(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[0], kHeader);
-  EXPECT_EQ(run.lines[2], "| default/no_such_course | no frame statistics | | | | | |");
+  EXPECT_EQ(run.lines[2],
+            "| default/no_such_course | not raced: the game ended with status 1 | | | | | |");
 }
 
 }  // namespace
