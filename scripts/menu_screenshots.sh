@@ -63,8 +63,10 @@ cat > "$user/script.txt" <<'SCRIPT'
 265 release Tab
 265 press Tab
 266 release Tab
-267 press Return
-268 release Return
+266 press Tab
+267 release Tab
+268 press Return
+269 release Return
 272 press Space
 273 release Space
 276 press Escape

@@ -44,6 +44,7 @@ void GameMain::InitGame() {
   gfx::InitGraphics();
   SetupFolders(dataDir_, userDir_);
   SettleFirstRunOptions(gfx::RendererName());
+  g_stateManager.bindings = LoadControlBindings(g_settings.user_dir);
   ResetGameContext();
   ScreenSize size = StartupScreenSize();
   SetScreenSize(size.width, size.height);

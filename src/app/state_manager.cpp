@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "data/settings.h"
 #include "render/screen_size.h"
@@ -37,6 +38,7 @@ void Deliver(State& state, const InputEvent& e) {
       break;
     case EventKeyPressed:
     case EventKeyReleased:
+      g_stateManager.padLastUsed = false;
       g_stateManager.keyRepeat = e.repeat != 0;
       state.OnKey(e.key, e.type == EventKeyReleased, g_pointerX, g_pointerY);
       g_stateManager.keyRepeat = false;
@@ -57,9 +59,13 @@ void Deliver(State& state, const InputEvent& e) {
     }
     case EventJoystickButtonPressed:
     case EventJoystickButtonReleased:
+      g_stateManager.padLastUsed = true;
       state.OnJoystickButton(e.joystickButton, e.type == EventJoystickButtonPressed);
       break;
     case EventJoystickMoved:
+      if (std::fabs(e.position) >= g_stateManager.bindings.deadZone) {
+        g_stateManager.padLastUsed = true;
+      }
       state.OnJoystickAxis(e.axis != 0 ? 1 : 0, e.position / 100.0f);
       break;
     default:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/control_bindings.h"
 #include "app/input_event.h"
 #include "app/state.h"
 
@@ -17,6 +18,11 @@ struct StateManager {
   float fixedFrameTime = 0;
   // Set while a key event that the keyboard repeats is being delivered.
   bool keyRepeat = false;
+  // The racing controls as the player set them (controls.txt).
+  ControlBindings bindings = DefaultControlBindings();
+  // The last input came from the gamepad (a button, or the stick past its dead zone):
+  // hints then name the pad's buttons.
+  bool padLastUsed = false;
 };
 
 extern StateManager g_stateManager;

@@ -17,6 +17,10 @@ GameKey TranslateKey(SDL_Keycode k) {
       return key::Shift;
     case SDLK_SPACE:
       return key::Space;
+    case SDLK_COMMA:
+      return key::Comma;
+    case SDLK_PERIOD:
+      return key::Period;
     case SDLK_RETURN:
       return key::Return;
     case SDLK_BACKSPACE:

@@ -1,9 +1,12 @@
 #include "race/replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "data/files.h"
@@ -74,6 +77,8 @@ std::string HeaderLine(const ReplayHeader& h, std::size_t events) {
           std::to_string(h.treeSize) + "[tree_variation]" + std::to_string(h.treeVariation) +
           "[seed]" + std::to_string(h.seed) + "[time]" + Exact(h.time) + "[finished]" +
           std::to_string(h.finished ? 1 : 0) + "[events]" + std::to_string(events);
+  if (h.herring >= 0) line += "[herring]" + std::to_string(h.herring);
+  if (h.score >= 0) line += "[score]" + std::to_string(h.score);
   return line;
 }
 
@@ -205,6 +210,8 @@ bool ParseHeader(const std::string& line, ReplayHeader& h, long& events, std::st
   h.treeVariation = SPGetInt(line, "tree_variation", -1);
   h.seed = static_cast<unsigned>(std::strtoul(SPRawValue(line, "seed").c_str(), nullptr, 10));
   h.finished = SPGetInt(line, "finished", 0) == 1;
+  h.herring = std::max(-1, SPGetInt(line, "herring", -1));
+  h.score = std::max(-1, SPGetInt(line, "score", -1));
   events = std::strtol(SPRawValue(line, "events").c_str(), nullptr, 10);
   double time = -1;
   ParseNumbers(SPRawValue(line, "time"), &time, 1);
@@ -264,6 +271,26 @@ bool LoadReplay(const std::string& path, Replay& replay, std::string& error) {
     return false;
   }
   if (!ParseReplay(text, replay, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool LoadReplayHeader(const std::string& path, ReplayHeader& header, std::string& error) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::ifstream in(path);
+  std::string first;
+  if (!std::getline(in, first)) {
+    error = path + ": it is empty";
+    return false;
+  }
+  long events = 0;
+  if (!ParseHeader(first, header, events, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -24,6 +24,8 @@ struct ReplayHeader {
   unsigned seed = 0;      // the game's random seed when the race was raced
   float time = 0;         // race clock at the end, seconds
   bool finished = false;  // the finish line was passed
+  int herring = -1;       // herring and score of the result; -1 when not known
+  int score = -1;
 };
 
 enum class ReplayEventKind {
@@ -59,6 +61,9 @@ std::string FormatReplay(const Replay& replay);
 // for anything that is not a whole, well-formed replay.
 bool ParseReplay(const std::string& text, Replay& replay, std::string& error);
 bool LoadReplay(const std::string& path, Replay& replay, std::string& error);
+// Only the header record of the replay file at `path` (a list of replays need not read
+// whole races); false with `error` as LoadReplay gives it for a damaged header.
+bool LoadReplayHeader(const std::string& path, ReplayHeader& header, std::string& error);
 // Written atomically: a crash leaves the old file or the new one.
 bool SaveReplay(const std::string& path, const Replay& replay);
 

@@ -21,6 +21,13 @@ int LanguageCount() {
 }  // namespace
 
 void CGameConfig::OnEnter() {
+  // Back from the controls screen, the values chosen here so far are kept.
+  if (g_stateManager.previous == &g_controls && choosers_[0] != nullptr) {
+    Layout();
+    PlayMusic(g_settings.config_music);
+    return;
+  }
+  returnTo_ = g_stateManager.previous;
   const CSettings& s = g_settings;
   stored_[0] = std::clamp(s.music_volume, 0, 100);
   stored_[1] = std::clamp(s.sound_volume, 0, 100);
@@ -70,6 +77,7 @@ void CGameConfig::Layout() {
     widest = std::max(widest, static_cast<int>(WidthOf(labels_[i]->text)));
   }
   valueX_ = static_cast<int>(20 * g_screen.scale) + left + widest;
+  controls_ = widgets_.CreateTextButton(Text(kTextControls) + " ...", left, top + 4 * step, size);
   if (again) RestoreFocus(focused);
 }
 
@@ -95,8 +103,8 @@ void CGameConfig::OnFrame(float dt) {
 }
 
 void CGameConfig::Leave() {
-  if (g_stateManager.previous != nullptr) {
-    RequestState(*g_stateManager.previous);
+  if (returnTo_ != nullptr) {
+    RequestState(*returnTo_);
   } else {
     RequestState(g_gameTypeSelect);
   }
@@ -132,6 +140,8 @@ void CGameConfig::Activate(const TWidget* widget) {
     Leave();
   } else if (widget == ok_) {
     ApplyConfiguration();
+  } else if (widget == controls_) {
+    RequestState(g_controls);
   }
 }
 

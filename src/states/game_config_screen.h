@@ -28,4 +28,6 @@ class CGameConfig : public MenuState {
   TLabel* labels_[4] = {};
   TTextButton* cancel_ = nullptr;
   TTextButton* ok_ = nullptr;
+  TTextButton* controls_ = nullptr;  // to the controls screen
+  State* returnTo_ = nullptr;        // the screen the configuration was entered from
 };

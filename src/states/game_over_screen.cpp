@@ -22,6 +22,10 @@
 
 namespace {
 
+// The pad's buttons for K and G: X and Y.
+constexpr int kKeepButton = 2;
+constexpr int kGhostButton = 3;
+
 void DrawResultLine(int boxX, int y, int label, const std::string& value, unsigned size,
                     const Color4& color) {
   DrawLine(boxX + 60, y, Text(label) + ":  ", size, color);
@@ -124,10 +128,7 @@ void CGameOver::OnFrame(float timeStep) {
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
   if (endAnimation_.active) return;
   DrawRaceResults(s);
-  if (CanKeepReplay()) {
-    ScopedRenderMode mode(MenuScreen);
-    DrawCentredLine(g_screen.height - 30, Text(kTextKeepReplayHint), 14, colors::DeepBlue);
-  }
+  DrawPrompts();
   if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
     const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
     DrawCentredLine(230,
@@ -143,6 +144,43 @@ bool CGameOver::CanKeepReplay() const {
          !scene_.replay.recording.events.empty();
 }
 
+// A finished practice run, raced and not played back, can be raced as a ghost.
+bool CGameOver::CanRaceGhost() const {
+  const RaceReplay& r = scene_.replay;
+  return g_context.game_type == 0 && !g_context.race_aborted && !r.playing &&
+         r.recording.header.finished && !r.recording.events.empty();
+}
+
+// The keys of the prompts; the gamepad's buttons when the pad was the last used.
+void CGameOver::DrawPrompts() const {
+  ScopedRenderMode mode(MenuScreen);
+  const bool pad = g_stateManager.padLastUsed;
+  if (CanKeepReplay()) {
+    const std::string keep = pad ? PadButtonLabel(kKeepButton) + ": " + Text(kTextKeepReplay)
+                                 : Text(kTextKeepReplayHint);
+    DrawCentredLine(g_screen.height - 30, keep, 14, colors::DeepBlue);
+  }
+  if (CanRaceGhost()) {
+    const std::string ghost =
+        (pad ? PadButtonLabel(kGhostButton) : std::string("G")) + ": " + Text(kTextRaceYourGhost);
+    DrawCentredLine(g_screen.height - 52, ghost, 14, colors::DeepBlue);
+  }
+}
+
+void CGameOver::KeepReplay() {
+  if (!CanKeepReplay()) return;
+  std::string path;
+  replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
+}
+
+// The same course and conditions at once, with the run just finished as the ghost.
+void CGameOver::RaceAgainstRun() {
+  if (!CanRaceGhost()) return;
+  scene_.ghost.chosen = scene_.replay.recording;
+  g_context.ghost = true;
+  RequestState(g_loading);
+}
+
 void CGameOver::Leave() {
   RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
 }
@@ -152,9 +190,20 @@ void CGameOver::OnKey(GameKey k, bool release, int, int) {
   if (release || g_stateManager.keyRepeat) return;
   if (k == key::Return || k == key::Escape) {
     Leave();
-  } else if (k == key::Letter('K') && CanKeepReplay()) {
-    std::string path;
-    replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
+  } else if (k == key::Letter('K')) {
+    KeepReplay();
+  } else if (k == key::Letter('G')) {
+    RaceAgainstRun();
+  }
+}
+
+void CGameOver::OnJoystickButton(int button, bool pressed) {
+  if (pressed && button == kKeepButton) {
+    KeepReplay();
+  } else if (pressed && button == kGhostButton) {
+    RaceAgainstRun();
+  } else {
+    State::OnJoystickButton(button, pressed);
   }
 }
 

@@ -1,7 +1,8 @@
 // The race-over screen: the race's result (in a cup with the level reached and the change
 // of lives) over the race frame, after the character's finish, won or lost animation on
 // courses that end with a run-out; a key or a click goes back to where the race was chosen.
-// After a practice race K keeps a copy of its replay, once.
+// After a practice race K keeps a copy of its replay, once, and G races the same course
+// and conditions again at once with the finished run as the ghost (on the gamepad X and Y).
 #pragma once
 
 #include "app/state.h"
@@ -15,8 +16,13 @@ class CGameOver : public State {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
+  void OnJoystickButton(int button, bool pressed) override;
 
  private:
+  bool CanRaceGhost() const;
+  void KeepReplay();
+  void RaceAgainstRun();
+  void DrawPrompts() const;
   void Leave();
   void StartEndAnimation();
   bool CanKeepReplay() const;

@@ -23,10 +23,10 @@ void CGameTypeSelect::Layout() {
   g_fonts.currentSize = size;
   const int step = static_cast<int>(size * 1.4);
   const int top = g_screen.height * 40 / 100;
-  constexpr TextId kTexts[7] = {kTextEnterAnEvent,  kTextPractice, kTextConfiguration,
-                                kTextHighscoreList, kTextHelp,     kTextCredits,
-                                kTextQuit};
-  for (int i = 0; i < 7; ++i) {
+  constexpr TextId kTexts[kButtons] = {kTextEnterAnEvent,  kTextPractice, kTextConfiguration,
+                                       kTextHighscoreList, kTextReplays,  kTextHelp,
+                                       kTextCredits,       kTextQuit};
+  for (int i = 0; i < kButtons; ++i) {
     buttons_[static_cast<std::size_t>(i)] =
         widgets_.CreateTextButton(Text(kTexts[i]), -1, top + i * step, size);
   }
@@ -52,10 +52,12 @@ void CGameTypeSelect::Activate(const TWidget* button) {
   } else if (button == buttons_[3]) {
     RequestState(g_score);
   } else if (button == buttons_[4]) {
-    RequestState(g_help);
+    RequestState(g_replays);
   } else if (button == buttons_[5]) {
-    RequestState(g_credits);
+    RequestState(g_help);
   } else if (button == buttons_[6]) {
+    RequestState(g_credits);
+  } else if (button == buttons_[7]) {
     RequestQuit();
   }
 }

@@ -1,4 +1,4 @@
-// The main menu (CGameTypeSelect): seven buttons that lead to every part of the game.
+// The main menu (CGameTypeSelect): eight buttons that lead to every part of the game.
 #pragma once
 
 #include <array>
@@ -18,6 +18,7 @@ class CGameTypeSelect : public MenuState {
  private:
   void Activate(const TWidget* button);
 
-  // Events, practice, configuration, highscores, help, credits, quit.
-  std::array<TTextButton*, 7> buttons_{};
+  // Events, practice, configuration, highscores, replays, help, credits, quit.
+  static constexpr int kButtons = 8;
+  std::array<TTextButton*, kButtons> buttons_{};
 };

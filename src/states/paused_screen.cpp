@@ -1,13 +1,21 @@
 #include "states/paused_screen.h"
 
 #include "app/state_manager.h"
+#include "data/settings.h"
+#include "data/translations.h"
+#include "gui/menu_style.h"
 #include "race/camera.h"
+#include "render/render_mode.h"
 #include "states/screens.h"
 
 void CPaused::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateView(s.body, s.camera, 0);
   DrawRaceScene(scene_, switches_, timeStep);
+  // How to go on, in the words of the device the player last used.
+  ScopedRenderMode mode(MenuScreen);
+  const TextId hint = g_stateManager.padLastUsed ? kTextPausedPad : kTextPausedKeys;
+  DrawCentredLine(g_screen.height / 2, Text(hint), MenuFontSize(24), colors::HighlightYellow);
 }
 
 void CPaused::OnKey(GameKey k, bool release, int, int) {

@@ -2,6 +2,7 @@
 
 #include "character/keyframe.h"
 #include "data/files.h"
+#include "data/message_log.h"
 #include "data/settings.h"
 #include "game/characters.h"
 #include "game/game_context.h"
@@ -30,6 +31,15 @@ bool LoadGhostCharacter(RaceGhost& ghost) {
   return true;
 }
 
+bool ChosenRunFits(const ReplayHeader& h, const CourseEntry& course, bool mirrored) {
+  if (!h.finished || h.mirrored != mirrored || h.course != course.group + "/" + course.dir) {
+    return false;
+  }
+  const std::string mismatch = ReplayMismatch(h, g_course.folder);
+  if (!mismatch.empty()) LogMessage("the chosen ghost cannot ride: " + mismatch);
+  return mismatch.empty();
+}
+
 }  // namespace
 
 std::string PlayerGhostPath(const CourseEntry& course, bool mirrored) {
@@ -45,10 +55,17 @@ bool PlayerGhostUsable(const CourseEntry& course, bool mirrored) {
 void LoadRaceGhost(RaceGhost& ghost, bool playingReplay) {
   ghost.riding = false;
   ghost.run = Replay{};
+  std::optional<Replay> chosen = std::move(ghost.chosen);
+  ghost.chosen.reset();
   const CourseEntry* course = g_course.entry;
   if (playingReplay || g_context.game_type != 0 || !g_context.ghost || course == nullptr) return;
   const bool mirrored = g_context.course_settings.mirrored;
-  if (!LoadGhost(PlayerGhostPath(*course, mirrored), g_course.folder, ghost.run)) return;
+  if (chosen.has_value()) {
+    if (!ChosenRunFits(chosen->header, *course, mirrored)) return;
+    ghost.run = std::move(*chosen);
+  } else if (!LoadGhost(PlayerGhostPath(*course, mirrored), g_course.folder, ghost.run)) {
+    return;
+  }
   ghost.riding = LoadGhostCharacter(ghost);
   if (ghost.riding) PrebakeGhostSplitFont();
 }

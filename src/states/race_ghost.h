@@ -4,6 +4,7 @@
 // and leaves the race exactly as it would be without it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "character/character_model.h"
@@ -18,7 +19,10 @@ inline constexpr float kGhostAlpha = 0.4f;
 inline constexpr float kGhostSplitShownFor = 3.0f;
 
 struct RaceGhost {
-  bool riding = false;    // a ghost rides along in this race
+  bool riding = false;  // a ghost rides along in this race
+  // A run chosen to race against in the next race in place of the player's best (the run
+  // just finished, or one from the replay list); taken by LoadRaceGhost.
+  std::optional<Replay> chosen;
   Replay run;             // the recorded run it follows
   CCharacterModel model;  // its character, in a racing pose
   GhostSplits splits;
@@ -31,9 +35,11 @@ std::string PlayerGhostPath(const CourseEntry& course, bool mirrored);
 // That ghost exists and can ride on the course as its files are now.
 bool PlayerGhostUsable(const CourseEntry& course, bool mirrored);
 
-// With the race's course and character loaded: the player's ghost rides in a practice
-// race that asked for it (the game context's `ghost`) when there is a usable one, never in
-// a cup race or a replay played back (`playingReplay`).
+// With the race's course and character loaded: the chosen run, or else the player's ghost,
+// rides in a practice race that asked for it (the game context's `ghost`) when it is usable
+// (a finished run on this course, mirrored as this race, raced with this game on the
+// course's files as they are), never in a cup race or a replay played back
+// (`playingReplay`).
 void LoadRaceGhost(RaceGhost& ghost, bool playingReplay);
 // A new race: no checkpoint passed, nothing shown.
 void StartRaceGhost(RaceGhost& ghost);

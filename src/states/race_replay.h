@@ -17,6 +17,7 @@ struct RaceReplay {
   bool playing = false;    // the race is a replay: the controls come from `playback`
   std::size_t next = 0;    // the next event of `playback`
   bool exhausted = false;  // every event has been played
+  bool fromList = false;   // chosen in the replay list, which Escape goes back to
 };
 
 // Loads and checks the replay for `glissade --replay`: false with `error` when the file

@@ -1,4 +1,5 @@
 // The racing screen's keys and gamepad.
+#include <algorithm>
 #include <cmath>
 
 #include "app/state_manager.h"
@@ -9,16 +10,28 @@
 
 namespace {
 
-// Held keys set a control while down; false for keys that act on a press instead.
-bool* HeldControl(RacingControls& c, GameKey k) {
-  using namespace key;
-  if (k == Letter('A') || k == Left) return &c.left;
-  if (k == Letter('D') || k == Right) return &c.right;
-  if (k == Letter('W') || k == Up) return &c.paddle;
-  if (k == Letter('S') || k == Down) return &c.brake;
-  if (k == Space) return &c.jump;
-  if (k == Letter('T')) return &c.trick;
-  return nullptr;
+const ControlBindings& Bindings() {
+  return g_stateManager.bindings;
+}
+
+// The flag of a held action (steer to trick); nullptr for actions that act on a press.
+bool* HeldControl(RacingControls& c, int action) {
+  switch (static_cast<RaceAction>(action)) {
+    case RaceAction::SteerLeft:
+      return &c.left;
+    case RaceAction::SteerRight:
+      return &c.right;
+    case RaceAction::Paddle:
+      return &c.paddle;
+    case RaceAction::Brake:
+      return &c.brake;
+    case RaceAction::Jump:
+      return &c.jump;
+    case RaceAction::Trick:
+      return &c.trick;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -28,7 +41,7 @@ void ClearRacingInput(RaceSession& s) {
 }
 
 bool CRacing::HeldKey(GameKey k, bool down) {
-  bool* control = HeldControl(scene_.session.controls, k);
+  bool* control = HeldControl(scene_.session.controls, ActionOfKey(Bindings(), k));
   if (control == nullptr) return false;
   if (!scene_.replay.playing) *control = down;
   return true;
@@ -49,21 +62,44 @@ void CRacing::Abort() {
   RequestState(g_gameOver);
 }
 
+void CRacing::PressedAction(int action) {
+  const bool finished = scene_.session.finished;
+  const bool replaying = scene_.replay.playing;
+  switch (static_cast<RaceAction>(action)) {
+    case RaceAction::View1:
+      SetViewMode(2);
+      break;
+    case RaceAction::View2:
+      SetViewMode(1);
+      break;
+    case RaceAction::View3:
+      SetViewMode(0);
+      break;
+    case RaceAction::FrameRate:
+      g_settings.fps_display = !g_settings.fps_display;
+      if (g_settings.fps_display) scene_.hud.ResetFrameRate();
+      break;
+    case RaceAction::Hud:
+      g_settings.hud_visible = !g_settings.hud_visible;
+      break;
+    case RaceAction::Pause:
+      if (!finished && !replaying) RequestState(g_paused);
+      break;
+    case RaceAction::Reset:
+      if (!finished && !replaying) RequestState(g_reset);
+      break;
+    case RaceAction::Abort:
+      Abort();
+      break;
+    default:
+      break;
+  }
+}
+
+// The picture switches keep their keys: they are for looking at the scene, not racing.
 void CRacing::PressedKey(GameKey k) {
   using namespace key;
-  const bool finished = scene_.session.finished;
-  if (k == Digit(1)) SetViewMode(2);
-  if (k == Digit(2)) SetViewMode(1);
-  if (k == Digit(3)) SetViewMode(0);
-  if (k == Letter('F')) {
-    g_settings.fps_display = !g_settings.fps_display;
-    if (g_settings.fps_display) scene_.hud.ResetFrameRate();
-  }
-  if (k == Letter('H')) g_settings.hud_visible = !g_settings.hud_visible;
-  const bool replaying = scene_.replay.playing;
-  if (k == Letter('P') && !finished && !replaying) RequestState(g_paused);
-  if (k == Letter('R') && !finished && !replaying) RequestState(g_reset);
-  if (k == Escape) Abort();
+  PressedAction(ActionOfKey(Bindings(), k));
   if (k == Function(5)) switches_.sky = !switches_.sky;
   if (k == Function(6)) switches_.fog = !switches_.fog;
   if (k == Function(7)) switches_.terrain = !switches_.terrain;
@@ -71,44 +107,46 @@ void CRacing::PressedKey(GameKey k) {
 }
 
 void CRacing::OnKey(GameKey k, bool release, int, int) {
+  if (scene_.replay.playing && !release) {
+    if (k == key::Escape) {
+      LeavePlayback();
+      return;
+    }
+    if (playback_.Key(k)) return;
+    // The three views leave the free camera.
+    const int action = ActionOfKey(Bindings(), k);
+    if (action >= static_cast<int>(RaceAction::View1) &&
+        action <= static_cast<int>(RaceAction::View3)) {
+      playback_.SetOrbit(false);
+    }
+  }
   if (HeldKey(k, !release) || release) return;
   PressedKey(k);
 }
 
-// Stick values at exactly the thresholds count as centred; they arrive in single
-// precision, so they are compared in single precision.
+// Stick values at exactly the dead zone count as centred; they arrive in single precision,
+// so they are compared in single precision. Paddling and braking on the stick ask for at
+// least 0.3 of its travel, so that steering hard does not brake by accident.
 void CRacing::OnJoystickAxis(int axis, float value) {
   if (scene_.replay.playing) return;  // a replay holds its own controls
   RacingControls& c = scene_.session.controls;
+  const float zone = static_cast<float>(Bindings().deadZone) / 100.0f;
   if (axis == 0) {
-    c.analogSteering = value < -0.2f || value > 0.2f;
+    c.analogSteering = value < -zone || value > zone;
     c.analogValue = c.analogSteering ? value : 0;
   } else if (axis == 1) {
-    c.padPaddle = value < -0.3f;
-    c.padBrake = value > 0.3f;
+    const float push = std::max(zone, 0.3f);
+    c.padPaddle = value < -push;
+    c.padBrake = value > push;
   }
 }
 
+// A replay holds its own controls: the held actions wait for the race to be raced.
 void CRacing::OnJoystickButton(int button, bool pressed) {
-  if (scene_.replay.playing) return;
-  RacingControls& c = scene_.session.controls;
-  switch (button) {
-    case 0:
-      c.paddle = pressed;
-      break;
-    case 1:
-      c.trick = pressed;
-      break;
-    case 2:
-      c.brake = pressed;
-      break;
-    case 3:
-      c.jump = pressed;
-      break;
-    case 8:
-      if (pressed) Abort();
-      break;
-    default:
-      break;
+  const int action = ActionOfPadButton(Bindings(), button);
+  if (bool* control = HeldControl(scene_.session.controls, action)) {
+    if (!scene_.replay.playing) *control = pressed;
+  } else if (pressed) {
+    PressedAction(action);
   }
 }

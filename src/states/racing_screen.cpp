@@ -75,6 +75,7 @@ void CRacing::OnEnter() {
   if (previous == &g_intro) {
     PlaceAtCourseStart(s);
     BeginRaceRecording(scene_);
+    if (replaying) StartPlayback();
   } else if (previous != &g_paused && !replaying) {
     PlaceAtStart(s.body);
     RecordRaceResume(scene_, true);
@@ -124,13 +125,12 @@ void CRacing::LogFrame() {
 }
 
 void CRacing::OnFrame(float timeStep) {
-  const float dt = BeginReplayFrame(scene_, std::min(timeStep, kMaxRaceStep));
-  RaceSession& s = scene_.session;
-  if (dt < 0) {  // the replay has ended
-    RequestState(g_gameOver);
-    DrawRaceScene(scene_, switches_, timeStep);
+  if (scene_.replay.playing) {
+    PlaybackFrame(timeStep);
     return;
   }
+  const float dt = BeginReplayFrame(scene_, std::min(timeStep, kMaxRaceStep));
+  RaceSession& s = scene_.session;
   UpdateTerrainSound(dt);
   StepRace(s, dt);
   CheckRaceOver(dt);

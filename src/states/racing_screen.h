@@ -6,6 +6,7 @@
 
 #include "app/state.h"
 #include "states/race_scene.h"
+#include "states/replay_playback.h"
 
 // The sliding sound of the surface under the rider; a change must last 0.15 s before the
 // sound follows it, so that crossing a narrow patch does not flutter.
@@ -25,23 +26,39 @@ class CRacing : public State {
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnJoystickAxis(int axis, float value) override;
   void OnJoystickButton(int button, bool pressed) override;
+  void OnMouseButton(int button, bool pressed, int x, int y) override;
+  void OnMouseMotion(int dx, int dy) override;
+  void OnMouseWheel(int steps) override;
   void OnFocusLost() override;
   void OnLeave() override;
 
   const RaceDrawSwitches& Switches() const { return switches_; }
+  const ReplayPlayback& Playback() const { return playback_; }
 
  private:
   bool HeldKey(GameKey key, bool down);
   void PressedKey(GameKey key);
+  void PressedAction(int action);
   void Abort();
   void SetViewMode(int mode);
   void UpdateTerrainSound(float dt);
   void CheckRaceOver(float dt);
   void LogFrame();
+  // A replay played back (racing_playback.cpp).
+  void StartPlayback();
+  void RestartPlayback();
+  bool PlayRaceFrame(bool heard);
+  void SeekPlayback(long frame);
+  void PlaybackFrame(float timeStep);
+  void LeavePlayback();
 
   RaceScene& scene_;
   RaceDrawSwitches switches_;
   TerrainSound sound_;
+  ReplayPlayback playback_;
+  RacerBody playbackBody_;  // the rider and the camera as the replay's racing began
+  CameraSettings playbackCamera_;
+  long loggedFrames_ = 0;  // race frames of the replay already in the race log
 };
 
 // Sets each effect's volume for the race from the sound volume option.

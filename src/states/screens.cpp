@@ -15,6 +15,8 @@ CPaused g_paused{g_raceScene};
 CReset g_reset{g_raceScene};
 CGameOver g_gameOver{g_raceScene};
 CScore g_score;
+CReplays g_replays;
 CGameConfig g_gameConfig;
+CControls g_controls;
 CCredits g_credits;
 CHelp g_help;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "states/controls_screen.h"
 #include "states/credits_screen.h"
 #include "states/event_screen.h"
 #include "states/event_select_screen.h"
@@ -17,6 +18,7 @@
 #include "states/race_select_screen.h"
 #include "states/racing_screen.h"
 #include "states/regist_screen.h"
+#include "states/replays_screen.h"
 #include "states/reset_screen.h"
 #include "states/score_screen.h"
 #include "states/splash_screen.h"
@@ -37,6 +39,8 @@ extern CPaused g_paused;
 extern CReset g_reset;
 extern CGameOver g_gameOver;
 extern CScore g_score;
+extern CReplays g_replays;
 extern CGameConfig g_gameConfig;
+extern CControls g_controls;
 extern CCredits g_credits;
 extern CHelp g_help;

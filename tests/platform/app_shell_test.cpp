@@ -141,4 +141,36 @@ TEST_F(AppShellTest, TheSeedMakesTheRandomNumbersRepeat) {
   EXPECT_EQ(drawn, (std::vector<int>{std::rand(), std::rand(), std::rand()}));
 }
 
+// A gamepad plugged in while the game runs (SDL's virtual joystick, no device needed) is
+// opened at once: the press of its A button reaches the state within two frames, and the
+// menus' last-used device becomes the pad.
+TEST_F(AppShellTest, APadPluggedInWhileRunningWorksAtOnce) {
+  SDL_Joystick* pad = nullptr;
+  int pressedAt = -1;
+  state_.onFrame = [&](int frame) {
+    if (frame == 2) {
+      const int index = SDL_JoystickAttachVirtual(
+          SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+      ASSERT_GE(index, 0) << SDL_GetError();
+      pad = SDL_JoystickOpen(index);
+      ASSERT_NE(pad, nullptr) << SDL_GetError();
+    }
+    if (frame == 4) {
+      SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+      pressedAt = frame;
+    }
+    if (frame == 10) RequestQuit();
+  };
+  App app(options_, state_, SteadyClockNanoseconds());
+  ASSERT_EQ(app.Run(), 0);
+  ASSERT_NE(pad, nullptr);  // the virtual pad went with SDL when the app ended
+  std::string seen;
+  for (const std::string& line : state_.log) {
+    if (line.find("button 0 down") != std::string::npos) seen = line;
+  }
+  ASSERT_FALSE(seen.empty()) << "the plugged-in pad's A never arrived";
+  EXPECT_LE(std::stoi(seen), pressedAt + 2) << seen;
+  EXPECT_TRUE(g_stateManager.padLastUsed);
+}
+
 }  // namespace

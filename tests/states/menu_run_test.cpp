@@ -62,6 +62,7 @@ TEST_F(MenuRun, EveryScreenCanBeLeftUpToQuitting) {
        21},
       {"help",
        {{4, "key Return"},
+        {7, "key Tab"},
         {8, "key Tab"},
         {9, "key Tab"},
         {10, "key Tab"},

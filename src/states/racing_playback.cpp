@@ -1,0 +1,122 @@
+// The racing screen playing a replay back: the race frames the playback's speed asks for,
+// seeking by playing the replay again from its start, and the free camera.
+#include <cstdlib>
+
+#include "app/state_manager.h"
+#include "audio/sound.h"
+#include "game/game_context.h"
+#include "race/camera.h"
+#include "states/racing_screen.h"
+#include "states/screens.h"
+
+namespace {
+
+// The weather and the spray draw from the standard generator. A playback seeds it at every
+// start of the replay, so that a race frame reached again by seeking looks as it did.
+constexpr unsigned kPlaybackSeed = 7919;
+
+}  // namespace
+
+// At the start of the racing proper: where the rider and the camera were, for every
+// later start of the replay.
+void CRacing::StartPlayback() {
+  playbackBody_ = scene_.session.body;
+  playbackCamera_ = scene_.session.camera;
+  playback_.Start(scene_.replay.playback);
+  loggedFrames_ = 0;
+  RestartPlayback();
+}
+
+void CRacing::RestartPlayback() {
+  RaceSession& s = scene_.session;
+  StartRace(s);  // the herring back, none counted, the clock at 0
+  s.body = playbackBody_;
+  s.camera = playbackCamera_;
+  RaceReplay& r = scene_.replay;
+  r.next = 0;
+  r.exhausted = false;
+  r.recording.events.clear();
+  scene_.racingFrames = 0;
+  scene_.runOut = 0;
+  std::srand(kPlaybackSeed);
+  scene_.effects.Start(s, g_context.snow, g_context.wind);
+  playback_.SetPosition(0);
+}
+
+// One race frame of the replay, as the racing screen plays a raced one; false once the
+// replay has no more. Only a frame that is `heard` moves the sliding sound.
+bool CRacing::PlayRaceFrame(bool heard) {
+  const float dt = BeginReplayFrame(scene_, kMaxRaceStep);
+  if (dt < 0) return false;
+  RaceSession& s = scene_.session;
+  if (heard) UpdateTerrainSound(dt);
+  StepRace(s, dt);
+  TakeRaceOver(s);  // the replay itself says when the race ends
+  if (s.finished) {
+    s.camera.distance += 2 * dt;
+    scene_.runOut += dt;
+  }
+  UpdateView(s.body, s.camera, dt);
+  scene_.effects.Update(s, dt, EffectsPhase::Racing);
+  AdvanceRaceClock(s, dt);
+  EndReplayFrame(scene_);
+  // A frame played again after seeking back is already in the race log.
+  if (scene_.racingFrames >= loggedFrames_) {
+    LogFrame();
+    loggedFrames_ = scene_.racingFrames + 1;
+  }
+  ++scene_.racingFrames;
+  playback_.SetPosition(scene_.racingFrames);
+  return true;
+}
+
+void CRacing::SeekPlayback(long frame) {
+  if (frame < scene_.racingFrames) RestartPlayback();
+  while (scene_.racingFrames < frame) {
+    if (!PlayRaceFrame(false)) break;
+  }
+}
+
+void CRacing::PlaybackFrame(float timeStep) {
+  const long seek = playback_.TakeSeek();
+  if (seek >= 0) SeekPlayback(seek);
+  const int frames = playback_.FramesThisFrame();
+  for (int i = 0; i < frames; ++i) {
+    if (!PlayRaceFrame(i + 1 == frames)) {
+      playback_.ReachedEnd();
+      break;
+    }
+  }
+  if (playback_.Paused()) sound_.Update(-1, timeStep);
+  RacerBody& b = scene_.session.body;
+  const RacerBody follow = b;
+  playback_.ApplyOrbit(b);
+  DrawRaceScene(scene_, switches_, timeStep);
+  b.viewPosition = follow.viewPosition;
+  b.viewDirection = follow.viewDirection;
+  b.viewUp = follow.viewUp;
+  b.viewMatrix = follow.viewMatrix;
+  playback_.DrawOverlay();
+}
+
+// Escape leaves a replay chosen in the replay list for the list, and one from the command
+// line for the race-over screen, as a raced race.
+void CRacing::LeavePlayback() {
+  if (scene_.replay.fromList) {
+    RequestState(g_replays);
+  } else {
+    Abort();
+  }
+}
+
+void CRacing::OnMouseButton(int button, bool pressed, int x, int y) {
+  if (scene_.replay.playing) playback_.MouseButton(button, pressed, x, y);
+}
+
+void CRacing::OnMouseMotion(int dx, int dy) {
+  if (scene_.replay.playing) playback_.MouseMotion(dx, dy);
+}
+
+void CRacing::OnMouseWheel(int steps) {
+  if (scene_.replay.playing) playback_.Wheel(steps);
+}
