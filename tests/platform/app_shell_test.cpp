@@ -145,6 +145,8 @@ TEST_F(AppShellTest, TheSeedMakesTheRandomNumbersRepeat) {
 // opened at once: the press of its A button reaches the state within two frames, and the
 // menus' last-used device becomes the pad.
 TEST_F(AppShellTest, APadPluggedInWhileRunningWorksAtOnce) {
+  // The offscreen window never has the focus, and SDL drops the pad of a window without it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   SDL_Joystick* pad = nullptr;
   int pressedAt = -1;
   state_.onFrame = [&](int frame) {

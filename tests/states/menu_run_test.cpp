@@ -124,7 +124,7 @@ TEST_F(MenuRun, ThePointerAndThePadChooseToo) {
                                          {8, "click 900 100"},     // nothing
                                          {10, "click 640 350"},    // Practice
                                          {14, "key pad:b"},        // back to the main menu
-                                         {18, "click 640 560"}}),  // Quit
+                                         {18, "click 640 605"}}),  // Quit
                              "--fixed-dt 0.02 --width 1280 --height 720 --frame-stats "
                              "--frames 100");
   EXPECT_EQ(r.status, 0) << r.output;

@@ -144,6 +144,8 @@ TEST_F(ReplayTheatre, DeleteAsksFirstAndRenameRenames) {
   ASSERT_EQ(Kept().size(), 1u) << "Yes did not delete the one replay";
   EXPECT_EQ(Kept()[0], "last.rpl") << "the newest, the kept copy, was the one chosen";
 
+  // The ghost the race left keeps its name: without it, the kept race is the only entry.
+  fs::remove_all(game.dir.File("user/replays/ghosts"));
   steps = ToTheList();
   steps.insert(steps.end(), {{20, "key F2"}, {22, "key End"}});
   for (int i = 0; i < 6; ++i) steps.push_back({23 + i, "key BackSpace"});
