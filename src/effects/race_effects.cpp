@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kParticleTexture = 23;
+// The falling flakes' own picture: soft white dots; the spray's picture where it is missing.
+constexpr int kFlakeTexture = 47;
 
 // The fog record's particle colour, with its alpha or with alpha 1.
 gfx::Vec4f ParticleColor(bool ownAlpha) {
@@ -18,15 +20,18 @@ gfx::Vec4f ParticleColor(bool ownAlpha) {
   return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, ownAlpha ? c.a / 255.0f : 1.0f};
 }
 
-unsigned ParticleTexture() {
-  const CTexture* t = GetCommonTexture(kParticleTexture);
+const CTexture* FlakeOrParticleTexture(int id) {
+  const CTexture* t = GetCommonTexture(id);
+  return t != nullptr ? t : GetCommonTexture(kParticleTexture);
+}
+
+unsigned TextureId(const CTexture* t) {
   return t != nullptr ? t->id : 0;
 }
 
 // Spray and flakes cover only the parts of their squares that can show: some two thirds
 // of the shipped picture's area, fewer pixels for the rasteriser to shade and blend.
-ParticleShapes ParticleTextureShapes() {
-  const CTexture* t = GetCommonTexture(kParticleTexture);
+ParticleShapes TextureShapes(const CTexture* t) {
   return t != nullptr ? FindParticleShapes(t->pixels, t->width, t->height) : WholeParticleShapes();
 }
 
@@ -42,13 +47,27 @@ void FlushParticles(gfx::QuadBatch& batch) {
   batch.Flush();
 }
 
+// The flakes blended soft-edged over everything drawn, without the alpha test's hard rim,
+// and writing no depth: nothing is drawn after them that they could hide.
+void FlushSoftFlakes(gfx::QuadBatch& batch) {
+  if (batch.Empty()) return;
+  ScopedRenderMode mode(SnowParticles);
+  gfx::glDisable(gfx::GL_ALPHA_TEST);
+  gfx::glDepthMask(false);
+  gfx::glTexEnvf(gfx::GL_TEXTURE_ENV, gfx::GL_TEXTURE_ENV_MODE, gfx::GL_MODULATE);
+  batch.Flush();
+  gfx::glDepthMask(true);
+  gfx::glEnable(gfx::GL_ALPHA_TEST);
+}
+
 }  // namespace
 
 RaceEffects::RaceEffects() : batch_(4096) {}
 
 void RaceEffects::Start(RaceSession& race, int snow, int wind) {
   race.stepObserver = this;
-  particleShapes_ = ParticleTextureShapes();
+  particleShapes_ = TextureShapes(FlakeOrParticleTexture(kParticleTexture));
+  flakeShapes_ = TextureShapes(FlakeOrParticleTexture(kFlakeTexture));
   spray_.Clear();
   marks_.Clear();
   marks_.SetTextures(-1, -1, -1);
@@ -89,7 +108,7 @@ void RaceEffects::OverTerrain(const RaceSession&) {
 }
 
 void RaceEffects::OverObjects(const RaceSession& race) {
-  const unsigned texture = ParticleTexture();
+  const unsigned texture = TextureId(FlakeOrParticleTexture(kParticleTexture));
   if (g_settings.detail_level <= 2 || texture == 0) return;
   const Mat4& view = race.body.viewMatrix;
   const Vec3 right{view.m[0][0], view.m[0][1], view.m[0][2]};
@@ -99,10 +118,11 @@ void RaceEffects::OverObjects(const RaceSession& race) {
 }
 
 void RaceEffects::OverCharacter(const RaceSession& race) {
-  const unsigned texture = ParticleTexture();
+  const unsigned texture = TextureId(FlakeOrParticleTexture(kFlakeTexture));
   if (texture != 0) {
-    flakes_.AddQuads(batch_, texture, race.body.viewDirection, ParticleColor(true),
-                     particleShapes_);
+    flakes_.AddQuads(batch_, texture, race.body.viewDirection, ParticleColor(true), flakeShapes_,
+                     &race.body.viewPosition);
+    FlushSoftFlakes(batch_);
   }
   curtains_.AddQuads(batch_, ParticleColor(false));
   FlushParticles(batch_);

@@ -51,4 +51,5 @@ class RaceEffects : public RaceStepObserver, public RaceFrameLayers {
   gfx::QuadBatch batch_;
   // The parts of the particle picture's quadrants that can show, found when a race starts.
   ParticleShapes particleShapes_ = WholeParticleShapes();
+  ParticleShapes flakeShapes_ = WholeParticleShapes();  // of the flakes' own picture
 };

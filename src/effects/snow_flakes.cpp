@@ -1,5 +1,6 @@
 #include "effects/snow_flakes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/effects_random.h"
@@ -12,13 +13,17 @@ struct LevelSizes {
   double nearMin, nearMax, middleMin, middleMax, farMin, farMax;
   int count;
   double middleHeight;
+  double maxAngle;  // radians: some 2, 3 and 4 pixels in a window 600 pixels high
 };
 
 constexpr LevelSizes kLevels[3] = {
-    {0.015, 0.03, 0.045, 0.07, 0.09, 0.18, 400, 8},
-    {0.03, 0.045, 0.07, 0.1, 0.15, 0.22, 500, 8},
-    {0.037, 0.05, 0.09, 0.15, 0.18, 0.35, 1000, 9},
+    {0.015, 0.03, 0.045, 0.07, 0.09, 0.18, 400, 8, 0.0035},
+    {0.03, 0.045, 0.07, 0.1, 0.15, 0.22, 500, 8, 0.0045},
+    {0.037, 0.05, 0.09, 0.15, 0.18, 0.35, 1000, 9, 0.006},
 };
+
+// Nearer than this to the camera's plane a flake is not drawn: it would fill the view.
+constexpr double kNearestDepth = 0.05;
 
 constexpr double kFlakeSpeed = 5;
 
@@ -28,9 +33,10 @@ std::vector<FlakeAreaShape> FlakeShapes(int level) {
   if (level < 1 || level > 3) return {};
   const LevelSizes& s = kLevels[level - 1];
   return {
-      {s.count, 5, 4, 4, -2, 4, s.nearMin, s.nearMax, kFlakeSpeed, true},
-      {s.count, 12, 5, s.middleHeight, 2, 8, s.middleMin, s.middleMax, kFlakeSpeed, false},
-      {s.count, 30, 6, 15, 10, 15, s.farMin, s.farMax, kFlakeSpeed, false},
+      {s.count, 5, 4, 4, -2, 4, s.nearMin, s.nearMax, kFlakeSpeed, true, s.maxAngle},
+      {s.count, 12, 5, s.middleHeight, 2, 8, s.middleMin, s.middleMax, kFlakeSpeed, false,
+       s.maxAngle},
+      {s.count, 30, 6, 15, 10, 15, s.farMin, s.farMax, kFlakeSpeed, false, s.maxAngle},
   };
 }
 
@@ -67,6 +73,13 @@ bool WrapFlake(Flake& f, const FlakeBox& b, const FlakeAreaShape& a) {
 double FlakeFacingAngle(const Vec3& d) {
   if (d.x == 0 && d.z == 0) return 0;
   return std::atan(d.x / d.z) * RAD_TO_DEG;
+}
+
+double DrawnFlakeSize(const Flake& f, const FlakeAreaShape& shape, double depth) {
+  if (shape.maxAngle <= 0) return f.size;
+  const double range = shape.maxSize - shape.minSize;
+  const double share = range > 0 ? std::clamp((f.size - shape.minSize) / range, 0.0, 1.0) : 1;
+  return std::min(f.size, shape.maxAngle * (0.55 + 0.45 * share) * std::max(depth, 0.0));
 }
 
 void SnowFlakes::Init(int level, const Vec3& camera) {
@@ -107,12 +120,14 @@ void SnowFlakes::Update(double dt, const Vec3& camera, const Vec3& wind, bool ig
 }
 
 void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& viewDirection,
-                          const gfx::Vec4f& color, const ParticleShapes& shapes) const {
+                          const gfx::Vec4f& color, const ParticleShapes& shapes,
+                          const Vec3* camera) const {
   const ViewFrustum& frustum = CurrentFrustum();
   const Plane& leftPlane = frustum.planes[2];
   const Plane& rightPlane = frustum.planes[3];
   const double a = FlakeFacingAngle(viewDirection) * DEG_TO_RAD;
   const double cosA = std::cos(a), sinA = std::sin(a);
+  const Vec3 forward = Normalized(viewDirection);
   for (const FlakeArea& area : areas_) {
     // A flake's corner (cx, cy, 0) turned by a about the vertical: (cx cos a, cy, -cx sin a).
     const double c = area.shape.rotate ? cosA : 1, s = area.shape.rotate ? sinA : 0;
@@ -120,9 +135,14 @@ void SnowFlakes::AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& v
       if (leftPlane.Distance({f.x, f.y, f.z}) > 0 || rightPlane.Distance({f.x, f.y, f.z}) > 0) {
         continue;
       }
+      double size = f.size;
+      if (camera != nullptr) {
+        const double depth = Dot(Vec3{f.x, f.y, f.z} - *camera, forward);
+        if (depth < kNearestDepth) continue;
+        size = DrawnFlakeSize(f, area.shape, depth);
+      }
       const ParticleShape& shape = shapes[static_cast<std::size_t>(f.variant & 3)];
       const Quadrant& q = shape.box;
-      const double size = f.size;
       auto corner = [&](double cx, double cy, float u, float t) {
         return gfx::Vertex{{static_cast<float>(f.x + cx * c), static_cast<float>(f.y + cy),
                             static_cast<float>(f.z - cx * s)},

@@ -25,6 +25,10 @@ struct FlakeAreaShape {
   double minSize = 0, maxSize = 0;
   double speed = 0;     // fall speed per metre of flake size
   bool rotate = false;  // the near flakes turn to face the camera
+  // The largest a flake of the area's biggest size looks, in radians across at its depth
+  // in front of the camera (its smallest size looks 0.55 of that); 0 leaves the sizes be.
+  // Flakes passing close to the camera stay small flakes instead of snowballs.
+  double maxAngle = 0;
 };
 
 struct FlakeBox {
@@ -49,6 +53,9 @@ bool WrapFlake(Flake& f, const FlakeBox& box, const FlakeAreaShape& shape);
 // along `viewDirection`; 0 for a camera looking straight up or down.
 double FlakeFacingAngle(const Vec3& viewDirection);
 
+// The side in metres of flake `f` of `shape` drawn at `depth` metres in front of the camera.
+double DrawnFlakeSize(const Flake& f, const FlakeAreaShape& shape, double depth);
+
 class SnowFlakes {
  public:
   // Builds the areas of `level` around the camera and remembers the camera position.
@@ -57,9 +64,12 @@ class SnowFlakes {
   // (vertical movement left out while `ignoreClimb`, as during the intro), then wraps them.
   void Update(double dt, const Vec3& camera, const Vec3& wind, bool ignoreClimb);
   // The flakes between the left and right planes of the current view frustum, each the
-  // part of its square that `shapes` gives for its variant.
+  // part of its square that `shapes` gives for its variant. With the camera position, a
+  // flake is drawn no larger than its area's `maxAngle` allows at its depth along
+  // `viewDirection`, and a flake within 5 cm of the camera's plane, or behind it, not at all.
   void AddQuads(gfx::QuadBatch& batch, unsigned texture, const Vec3& viewDirection,
-                const gfx::Vec4f& color, const ParticleShapes& shapes) const;
+                const gfx::Vec4f& color, const ParticleShapes& shapes,
+                const Vec3* camera = nullptr) const;
 
   const std::vector<FlakeArea>& Areas() const { return areas_; }
   std::vector<FlakeArea>& Areas() { return areas_; }

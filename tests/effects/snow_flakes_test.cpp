@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "world/frustum.h"
+
 namespace {
 
 TEST(SnowFlakes, AreasPerLevel) {
@@ -141,3 +143,54 @@ TEST(SnowFlakes, FacingAngleIsDefinedForEveryViewDirection) {
 }
 
 }  // namespace
+
+// However big a flake and however near, it looks a few pixels across: its size is held to
+// its area's angle at its depth, the smallest sizes to 0.55 of it.
+TEST(SnowFlakes, DrawnSizeIsHeldToTheAreasAngle) {
+  const FlakeAreaShape near = FlakeShapes(2)[0];  // 0.03 .. 0.045 m
+  const FlakeAreaShape far = FlakeShapes(2)[2];   // 0.15 .. 0.22 m
+  ASSERT_GT(near.maxAngle, 0);
+  struct Case {
+    const FlakeAreaShape* shape;
+    double size, depth, drawn;
+  };
+  const Case cases[] = {
+      {&near, 0.045, 0.3, near.maxAngle * 0.3},        // the biggest, close: held
+      {&near, 0.03, 0.3, near.maxAngle * 0.55 * 0.3},  // the smallest: held more
+      {&near, 0.03, 1000, 0.03},                       // far away: its own size
+      {&far, 0.22, 20, far.maxAngle * 20},             // the far area's big flakes too
+      {&far, 0.15, 200, 0.15},
+  };
+  for (const Case& c : cases) {
+    Flake f;
+    f.size = c.size;
+    EXPECT_NEAR(DrawnFlakeSize(f, *c.shape, c.depth), c.drawn, 1e-12)
+        << c.size << " at " << c.depth;
+  }
+  FlakeAreaShape unlimited = near;
+  unlimited.maxAngle = 0;
+  Flake f;
+  f.size = 0.04;
+  EXPECT_EQ(DrawnFlakeSize(f, unlimited, 0.01), 0.04);
+}
+
+// With the camera given, flakes behind it or touching its lens are left out.
+TEST(SnowFlakes, FlakesAtOrBehindTheCameraAreNotDrawn) {
+  for (Plane& p : CurrentFrustum().planes) p = {{0, 0, 0}, -1};  // every flake inside
+  std::srand(3);
+  SnowFlakes flakes;
+  const Vec3 camera{0, 0, 0}, view{0, 0, -1};
+  flakes.Init(1, camera);
+  for (FlakeArea& area : flakes.Areas()) area.flakes.resize(1);
+  const double depths[] = {-1, 0.02, 2};  // near: behind, at the lens; middle: in front
+  for (std::size_t i = 0; i < 3; ++i) {
+    Flake& f = flakes.Areas()[i].flakes[0];
+    f.x = 0, f.y = 0, f.z = -depths[i];
+  }
+  gfx::QuadBatch batch;
+  flakes.AddQuads(batch, 1, view, {1, 1, 1, 1}, WholeParticleShapes(), &camera);
+  EXPECT_EQ(batch.QuadCount(), 1u);
+  batch.Clear();
+  flakes.AddQuads(batch, 1, view, {1, 1, 1, 1}, WholeParticleShapes());
+  EXPECT_EQ(batch.QuadCount(), 3u);
+}

@@ -151,6 +151,28 @@ void Canvas::Draw(const Canvas& src, int x, int y) {
   }
 }
 
+Canvas Canvas::Outlined(float radius, const Rgba& c) const {
+  Canvas out(w_, h_);
+  const int reach = static_cast<int>(std::ceil(radius));
+  for (int y = 0; y < h_; ++y) {
+    for (int x = 0; x < w_; ++x) {
+      float rim = 0;
+      for (int dy = -reach; dy <= reach && rim < 1; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) continue;
+          const float fade =
+              std::clamp(radius + 0.5f - static_cast<float>(std::hypot(dx, dy)), 0.0f, 1.0f);
+          rim = std::max(rim, At(sx, sy).a * fade);
+        }
+      }
+      out.At(x, y) = Rgba{c.r, c.g, c.b, c.a * rim};
+      out.Blend(x, y, At(x, y));
+    }
+  }
+  return out;
+}
+
 Canvas Canvas::Scaled(int width, int height) const {
   Canvas out(width, height);
   for (int y = 0; y < height; ++y) {

@@ -41,6 +41,9 @@ class Canvas {
   // Copies `src` with its top-left at (x, y), blending.
   void Draw(const Canvas& src, int x, int y);
   Canvas Scaled(int width, int height) const;  // box-filtered
+  // The picture over a rim of `c` that follows its shapes out to `radius` pixels and fades
+  // over the last pixel: what is painted keeps its colours and reads on any background.
+  Canvas Outlined(float radius, const Rgba& c) const;
 
   bool SavePng(const std::string& path) const;
 

@@ -12,6 +12,10 @@ const Rgba kIce = Hex(0xCFEAFF);
 const Rgba kDeep = Hex(0x1F4E8C);
 const Rgba kYellow = Hex(0xFFE14D);
 const Rgba kShadow{0, 0, 0, 0.35f};
+// The rim round the HUD's pictures, so that their white and yellow read on a bright sky
+// and on snow as well as on a night sky.
+const Rgba kHudRim{0.04f, 0.07f, 0.12f, 0.85f};
+constexpr float kHudRimWidth = 2;
 constexpr float kPi = 3.14159265f;
 
 Point Polar(float cx, float cy, float r, float degrees) {
@@ -98,7 +102,7 @@ void Gauges(const Tool& tool) {
     col.a = edge;
     return col;
   });
-  tool.Save(sector, "textures/speed_sector.png");
+  tool.Save(sector.Outlined(1.5f, kHudRim), "textures/speed_sector.png");
 
   Canvas outline(128, 128);
   outline.Ring(cx, cy, r - 1.5f, 3, kWhite);
@@ -107,11 +111,11 @@ void Gauges(const Tool& tool) {
     float a = 225 - i * 22.5f;
     outline.Line(Polar(cx, cy, r * 0.62f, a), Polar(cx, cy, r * 0.78f, a), 2, Hex(0x203040));
   }
-  tool.Save(outline, "textures/gauge_outline.png");
+  tool.Save(outline.Outlined(kHudRimWidth, kHudRim), "textures/gauge_outline.png");
 
   Canvas energy(128, 128);
   energy.RoundRect(112, 3, 124, 106, 5, kWhite);
-  tool.Save(energy, "textures/energy_bar.png");
+  tool.Save(energy.Outlined(kHudRimWidth, kHudRim), "textures/energy_bar.png");
 }
 
 void Arrows(const Tool& tool) {
@@ -144,7 +148,7 @@ void WindDial(const Tool& tool) {
     c.Line(Polar(56, 56, 50 - len, i * 22.5f), Polar(56, 56, 50, i * 22.5f),
            i % 4 == 0 ? 2.5f : 1.5f, kWhite);
   }
-  tool.Save(c, "textures/wind_dial.png");
+  tool.Save(c.Outlined(kHudRimWidth, kHudRim), "textures/wind_dial.png");
   Canvas centre(16, 16);
   centre.FillCircle(8, 8, 6.5f, Hex(0x203040));
   centre.FillCircle(8, 8, 4, kWhite);
@@ -252,12 +256,12 @@ void Corners(const Tool& tool) {
 void SmallPictures(const Tool& tool) {
   Canvas herring(48, 48);
   HerringIcon(herring, 2, 8, 44, 32);
-  tool.Save(herring, "textures/herring_icon.png");
+  tool.Save(herring.Outlined(kHudRimWidth, kHudRim), "textures/herring_icon.png");
 
   Canvas life(32, 64);  // only the upper half is drawn
   life.FillCircle(16, 17, 13, kDeep);
   Snowflake(life, 16, 17, 10, 2, kWhite);
-  tool.Save(life, "textures/life_icon.png");
+  tool.Save(life.Outlined(1.5f, kHudRim), "textures/life_icon.png");
 
   Canvas pointer(32, 64);
   pointer.FillPolygon({{1, 1}, {14, 6}, {9, 9}, {12, 60}, {6, 14}, {5, 10}},
@@ -271,7 +275,7 @@ void SmallPictures(const Tool& tool) {
   watch.FillCircle(20, 22, 12.5f, kDeep);
   watch.Line({20, 22}, {20, 13}, 2.5f, kWhite);
   watch.Line({20, 22}, {26, 25}, 2.5f, kWhite);
-  tool.Save(watch, "textures/time_icon.png");
+  tool.Save(watch.Outlined(kHudRimWidth, kHudRim), "textures/time_icon.png");
 
   Canvas box(32, 32);
   box.RoundRect(3, 3, 29, 29, 4, kWhite);
@@ -285,10 +289,11 @@ void SmallPictures(const Tool& tool) {
   Canvas progress(32, 128);
   progress.Paint([](float, float y) { return Mix(Hex(0xF05A46), Hex(0x4FA3E0), y / 128); });
   tool.Save(progress, "textures/progress_bar.png");
-  Canvas frame(32, 128);
-  frame.RoundRect(0, 0, 32, 128, 6, kWhite);
-  for (int y = 3; y < 125; ++y) {
-    for (int x = 3; x < 29; ++x) frame.At(x, y) = Rgba{0.1f, 0.2f, 0.35f, 0.25f};
+  Canvas ring(32, 128);
+  ring.RoundRect(2, 2, 30, 126, 6, kWhite);
+  Canvas frame = ring.Outlined(kHudRimWidth, kHudRim);
+  for (int y = 5; y < 123; ++y) {
+    for (int x = 5; x < 27; ++x) frame.At(x, y) = Rgba{0.1f, 0.2f, 0.35f, 0.25f};
   }
   tool.Save(frame, "textures/progress_frame.png");
 }
@@ -303,10 +308,10 @@ void Digits(const Tool& tool) {
     std::string g(1, glyphs[i]);
     float w = tool.plain.Width(g, 62);
     float x = i * 44.0f + 17 + (25 - w) / 2;
-    tool.plain.Draw(c, g, x + 1.5f, 62.5f, 62, Rgba{0, 0, 0, 0.55f});
     tool.plain.Draw(c, g, x, 61, 62, kWhite);
   }
-  tool.Save(c, "textures/digits.png");
+  // The rim stays within each glyph's 44-pixel cell.
+  tool.Save(c.Outlined(kHudRimWidth, kHudRim), "textures/digits.png");
 }
 
 // Four snow clumps in a 2 x 2 grid (the game multiplies them by the light's particle
@@ -335,6 +340,25 @@ void Particles(const Tool& tool) {
     }
   }
   tool.Save(c, "textures/snow_particles.png");
+}
+
+// The falling flakes: four soft white dots in a 2 x 2 grid, from a small one to one as wide
+// as its cell, their alpha falling off smoothly from the middle (the game blends them in the
+// light's particle colour, a few pixels across).
+void Flakes(const Tool& tool) {
+  Canvas c(64, 64);
+  for (int i = 0; i < 4; ++i) {
+    const float cx = (i % 2) * 32 + 16.0f, cy = (i / 2) * 32 + 16.0f, r = 10.0f + i * 1.7f;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const float d = std::hypot(x + 0.5f - 16, y + 0.5f - 16) / r;
+        if (d >= 1) continue;
+        const float a = std::pow(1 - d * d, 1.6f);
+        c.At(static_cast<int>(cx) - 16 + x, static_cast<int>(cy) - 16 + y) = Rgba{1, 1, 1, a};
+      }
+    }
+  }
+  tool.Save(c, "textures/snow_flakes.png");
 }
 
 void Curtains(const Tool& tool) {
@@ -391,6 +415,7 @@ void WriteCommonTextures(const Tool& tool) {
   SmallPictures(tool);
   Digits(tool);
   Particles(tool);
+  Flakes(tool);
   Curtains(tool);
   TrackMarks(tool);
 }
