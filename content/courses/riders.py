@@ -17,7 +17,7 @@ import os
 import re
 import subprocess
 
-TREES = ("spruce", "fir", "shrub")
+TREES = ("spruce", "fir", "shrub", "birch", "larch", "bare_tree", "snowy_bush", "boulder")
 FPS = 60
 HERRING_REACH = 1.2  # metres: a herring's half size and the reach of the pickup
 

@@ -114,6 +114,15 @@ const RouteRow& CourseDesign::RowAt(double z) const {
   return route[static_cast<std::size_t>(r)];
 }
 
+void ReadTreeKinds(const std::string& names, CourseDesign& c) {
+  std::istringstream in(names);
+  std::string kinds[3];
+  if (in >> kinds[0] >> kinds[1] >> kinds[2]) {
+    for (int i = 0; i < 3; ++i) c.trees[i] = kinds[i];
+    c.treesNamed = true;
+  }
+}
+
 bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseDesign& c,
                       std::string& error) {
   c.dir = dir;
@@ -129,6 +138,10 @@ bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseD
       c.angle = RecordNumber(line, "angle", 12);
       c.starty = RecordNumber(line, "starty", 6);
       c.playWidth = c.width - 10;
+      c.env = SPGetString(line, "env", "");
+      c.light = SPGetString(line, "light", "sunny");
+      c.previewAt = RecordNumber(line, "preview", -1);
+      ReadTreeKinds(SPGetString(line, "trees", ""), c);
       for (const char* tag : {"author", "env", "theme", "finish_brake", "use_keyframe"}) {
         if (SPFindTag(line, tag) >= 0)
           c.headerRest += "[" + std::string(tag) + "]" + SPGetString(line, tag, "");

@@ -6,6 +6,7 @@
 // down it (world z = -r). Headings are degrees off the fall line, positive towards +x.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,16 @@ struct Placed {
 
 struct CourseDesign {
   std::string dir;
-  std::string headerRest;  // author, env, theme, finish_brake, use_keyframe as written
-  std::string text;        // the [text] record as written
+  std::string env;        // the location it lies in
+  std::string light;      // the light its preview is painted in: sunny, cloudy, evening or night
+  double previewAt = -1;  // the row its preview looks at, below the start when negative
+  // The kinds of the woods' trees: the tall conifer (45 % of them, and every tree set on the
+  // route), the second tree (35 %) and the low one (20 %). A course names them with [trees],
+  // or its location gives them.
+  std::string trees[3] = {"spruce", "fir", "shrub"};
+  bool treesNamed = false;  // by the course itself
+  std::string headerRest;   // author, env, theme, finish_brake, use_keyframe as written
+  std::string text;         // the [text] record as written
   double width = 60, length = 600, playWidth = 50, playLength = 560, angle = 12, starty = 6;
   double scale = 10, startx = 30;  // worked out from the relief and the route
   int nx = 0, ny = 0;
@@ -69,6 +78,8 @@ bool RecordIs(const std::string& line, const char* kind);
 // 0 below a, 1 above b, a smooth S between.
 double Smoothstep(double a, double b, double x);
 
+// The three tree kinds of `names` ("conifer second low"), when it names three.
+void ReadTreeKinds(const std::string& names, CourseDesign& c);
 // Reads a description and lays out its route; `error` names what is wrong when it fails.
 bool ReadCourseDesign(const std::string& dir, const std::string& source, CourseDesign& c,
                       std::string& error);

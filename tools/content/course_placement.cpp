@@ -38,17 +38,18 @@ class Placer {
     taken_[Index(col, r)] = true;
   }
 
-  // A spruce, fir or shrub of the size the game's tree settings give at their defaults.
-  // Trees of the woods keep 2.2 m from anything placed. Trees set on the route keep 1.5 m
-  // and are young spruces of one size, so that a gap the course leaves stays open.
+  // A tree of the course's three kinds (the conifer, the second tree, the low one) of the
+  // size the game's tree settings give at their defaults. Trees of the woods keep 2.2 m
+  // from anything placed. Trees set on the route keep 1.5 m and are young conifers of one
+  // size, so that a gap the course leaves stays open.
   void Tree(double x, double z, double clearance = 2.2) {
     if (x < 1 || x > c_.width - 1 || z < 0 || z > c_.length || !Free(x, z, clearance)) return;
     if (clearance < 2) {
-      Put(x, z, "spruce", 4.2, 2.4);
+      Put(x, z, c_.trees[0], 4.2, 2.4);
       return;
     }
     const float pick = rng_.Unit();
-    const char* type = pick < 0.45f ? "spruce" : pick < 0.8f ? "fir" : "shrub";
+    const std::string& type = c_.trees[pick < 0.45f ? 0 : pick < 0.8f ? 1 : 2];
     const double base = pick < 0.45f ? 2.5 : pick < 0.8f ? 3.0 : 1.2;
     const double v = 1.41, b = base * 1.8;
     const double height = b / v + rng_.Unit() * (v * b - b / v);

@@ -99,6 +99,23 @@ void ShapeRelief(CourseDesign& c) {
   }
 }
 
+// Each jump's lip is dyed across the packed route for its last 2 m, and its landing slope
+// from 40 % of its length to its end, as the groomers mark them: the rider sees from afar
+// where to take off and where to come down. Dyed snow runs as the packed snow does.
+void MarkJumps(CourseDesign& c) {
+  for (const Jump& j : c.jumps) {
+    for (int r = std::max(0, static_cast<int>(j.lip - 2));
+         r <= std::min<int>(c.ny - 1, static_cast<int>(j.lip + j.landing)); ++r) {
+      const bool lip = r <= j.lip, landing = r >= j.lip + j.landing * 0.4;
+      if (!lip && !landing) continue;
+      for (int col = 0; col < c.nx; ++col) {
+        std::string& t = c.terrain[At(c, col, r)];
+        if (t == "packed") t = lip ? "lip" : "landing";
+      }
+    }
+  }
+}
+
 void PaintTerrain(CourseDesign& c) {
   c.terrain.assign(c.relief.size(), "snow");
   for (int r = 0; r < c.ny; ++r) {
@@ -121,6 +138,7 @@ void PaintTerrain(CourseDesign& c) {
       }
     }
   }
+  MarkJumps(c);
 }
 
 }  // namespace

@@ -28,18 +28,33 @@ void Terrains(const Tool& tool) {
     float shade = 0.9f + 0.1f * n + sparkle;
     return Rgba{shade * 0.97f, shade * 0.985f, std::min(1.0f, shade * 1.04f), 1};
   });
+  // The groomed route: greyer and bluer than the deep snow beside it, with the ribs of the
+  // groomer running down the course, so that it reads from afar in every light.
   Surface(tool, "packed.png", [](float u, float v) {
     float n = TileFbm(u * 6, v * 6, 6, 4, 21);
     float grooves =
         0.5f + 0.5f * std::sin((u * 24 + TileNoise(u * 4, v * 4, 4, 22) * 0.6f) * 2 * kPi);
-    float shade = 0.86f + 0.08f * n + 0.02f * grooves;
-    return Rgba{shade * 0.94f, shade * 0.96f, std::min(1.0f, shade * 1.05f), 1};
+    float shade = 0.78f + 0.07f * n + 0.05f * grooves;
+    return Rgba{shade * 0.88f, shade * 0.93f, std::min(1.0f, shade * 1.06f), 1};
   });
+  // Dyed packed snow: the groomed ribs under a strong colour, mottled as sprayed dye is.
+  auto dyed = [](const Rgba& dye) {
+    return [dye](float u, float v) {
+      float n = TileFbm(u * 6, v * 6, 6, 4, 21);
+      float grooves =
+          0.5f + 0.5f * std::sin((u * 24 + TileNoise(u * 4, v * 4, 4, 22) * 0.6f) * 2 * kPi);
+      float mottle = TileFbm(u * 16, v * 16, 16, 3, 25);
+      Rgba snow = Shade(Rgba{0.9f, 0.93f, 1, 1}, 0.8f + 0.08f * n + 0.08f * grooves);
+      return Mix(snow, Shade(dye, 0.85f + 0.15f * n), 0.55f + 0.3f * mottle);
+    };
+  };
+  Surface(tool, "packed_lip.png", dyed(Hex(0xF0642A)));
+  Surface(tool, "packed_landing.png", dyed(Hex(0x2A74E0)));
   Surface(tool, "ice.png", [](float u, float v) {
     float n = TileFbm(u * 4, v * 4, 4, 5, 31);
     float streak = TileFbm(u * 2, v * 16, 2, 3, 32);
     float crack = std::fabs(TileFbm(u * 6, v * 6, 6, 4, 33) - 0.5f) < 0.012f ? 0.18f : 0.0f;
-    Rgba deep = Hex(0x7FB6DB), light = Hex(0xD8F0FF);
+    Rgba deep = Hex(0x4F93CC), light = Hex(0xBCE2FF);
     Rgba c = Mix(deep, light, std::clamp(0.35f + 0.5f * n + 0.3f * (streak - 0.5f), 0.0f, 1.0f));
     return Mix(c, Rgba{1, 1, 1, 1}, crack);
   });
@@ -47,8 +62,8 @@ void Terrains(const Tool& tool) {
     float n = TileFbm(u * 8, v * 8, 8, 6, 41);
     float grain = TileNoise(u * 96, v * 96, 96, 42);
     float seam = std::fabs(TileFbm(u * 4, v * 4, 4, 4, 43) - 0.5f);
-    float shade = 0.42f + 0.3f * n + 0.06f * grain - (seam < 0.03f ? 0.12f : 0.0f);
-    return Rgba{shade * 1.02f, shade, shade * 0.96f, 1};
+    float shade = 0.3f + 0.28f * n + 0.06f * grain - (seam < 0.03f ? 0.12f : 0.0f);
+    return Rgba{shade * 1.06f, shade, shade * 0.9f, 1};
   });
 }
 
@@ -138,13 +153,117 @@ Canvas FinishArch(const Tool& tool) {
   return c;
 }
 
+// The arches face up the course, and the game spans their pictures from the course's
+// right to its left as the rider sees them: saved mirrored, their words read the right way.
+Canvas Mirrored(const Canvas& c) {
+  Canvas out(c.Width(), c.Height());
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) out.At(x, y) = c.At(c.Width() - 1 - x, y);
+  }
+  return out;
+}
+
 void Markers(const Tool& tool) {
   Flag(tool);
   Post(tool);
-  tool.Save(Arch(tool, Hex(0xD9432F), "START"), "objects/gate.png");
-  tool.Save(Arch(tool, Hex(0x2F6FD9), "CHECKPOINT"), "objects/checkpoint.png");
-  tool.Save(FinishArch(tool), "objects/finish.png");
+  tool.Save(Mirrored(Arch(tool, Hex(0xD9432F), "START")), "objects/gate.png");
+  tool.Save(Mirrored(Arch(tool, Hex(0x2F6FD9), "CHECKPOINT")), "objects/checkpoint.png");
+  tool.Save(Mirrored(FinishArch(tool)), "objects/finish.png");
   WriteLandmarks(tool);
+}
+
+// A branch and its twigs, forking `depth` more times; dark wood with snow along the tops of
+// the thicker limbs.
+void Branch(Canvas& c, Point from, float angle, float length, float thick, int depth, Rng& rng,
+            const Rgba& wood, float snow) {
+  const Point to{from.x + length * std::cos(angle), from.y - length * std::sin(angle)};
+  c.Line(from, to, thick, wood);
+  if (snow > 0 && thick > 2.5f && std::fabs(std::cos(angle)) > 0.3f) {
+    c.Line({from.x, from.y - thick * 0.45f}, {to.x, to.y - thick * 0.45f}, thick * 0.5f * snow,
+           Rgba{0.95f, 0.97f, 1, 0.95f});
+  }
+  if (depth == 0) return;
+  const int forks = depth > 2 ? 2 : 3;
+  for (int i = 0; i < forks; ++i) {
+    const float turn = rng.Range(0.25f, 0.6f) * (i % 2 ? 1.0f : -1.0f) + rng.Range(-0.1f, 0.1f);
+    Branch(c, to, angle + turn, length * rng.Range(0.6f, 0.78f), std::max(1.2f, thick * 0.62f),
+           depth - 1, rng, wood, snow);
+  }
+}
+
+// A birch in winter: a slender white trunk ringed with black marks, edged dark so that it
+// reads on snow, under a fine purple-brown crown of bare twigs.
+void Birch(Canvas& c) {
+  Rng rng(501);
+  const Rgba twig = Hex(0x4A3038);
+  Branch(c, {64, 120}, kPi / 2 + 0.2f, 60, 4, 5, rng, twig, 0.6f);
+  Branch(c, {64, 150}, kPi / 2 - 0.35f, 55, 4, 5, rng, twig, 0.6f);
+  Branch(c, {64, 100}, kPi / 2 - 0.05f, 70, 3.5f, 5, rng, twig, 0.6f);
+  c.FillPolygon({{57, 256}, {71, 256}, {67, 40}, {62, 40}}, Hex(0x1C1A1E));
+  c.FillPolygon({{59.5f, 254}, {68.5f, 254}, {65.5f, 44}, {63, 44}}, Hex(0xF2EFE8));
+  for (int i = 0; i < 11; ++i) {
+    const float y = 60 + i * 17.5f + rng.Range(-4, 4);
+    const float w = rng.Range(2, 4.5f);
+    c.FillRect(rng.Unit() < 0.5f ? 59 : 63, y, rng.Unit() < 0.5f ? 66 : 69, y + w, Hex(0x26222A));
+  }
+  c.FillRect(59.5f, 44, 61.5f, 254, Rgba{1, 1, 1, 0.5f});
+}
+
+// A larch in winter: the shape of a conifer in bare, orange-brown drooping twigs, lighter
+// than a spruce and with little snow on it.
+void Larch(Canvas& c) {
+  Conifer(c, Hex(0x9A5A2A), 0.35f, 10, 0.8f);
+  Rng rng(502);
+  const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+  for (int i = 0; i < 90; ++i) {
+    const float t = rng.Unit();
+    const float y = h * (0.06f + 0.76f * t), half = w * 0.42f * (0.15f + 0.85f * t);
+    const float x = w / 2 + rng.Range(-half, half);
+    c.Line({x, y}, {x + rng.Range(-3, 3), y + rng.Range(6, 12)}, 1.6f, Hex(0x5A2E18));
+  }
+  c.FillRect(w * 0.47f, h * 0.1f, w * 0.53f, h * 0.84f, Rgba{0.24f, 0.14f, 0.08f, 0.7f});
+}
+
+// A bare broad-leaved tree: a dark trunk that forks into a wide crown of branches, snow on
+// the upper side of the limbs.
+void BareTree(Canvas& c) {
+  Rng rng(503);
+  const Rgba wood = Hex(0x2E2420);
+  c.FillPolygon({{54, 256}, {74, 256}, {68, 150}, {60, 150}}, wood);
+  Branch(c, {64, 152}, kPi / 2 + 0.45f, 52, 9, 4, rng, wood, 1);
+  Branch(c, {64, 152}, kPi / 2 - 0.4f, 56, 9, 4, rng, wood, 1);
+  Branch(c, {64, 156}, kPi / 2 + 0.05f, 64, 8, 4, rng, wood, 1);
+}
+
+// A low bush buried in snow: white mounds over dark green showing between them, on a dark
+// rim at the ground, so that it stands out from the slope.
+void SnowyBush(Canvas& c) {
+  Rng rng(504);
+  c.FillEllipse(64, 112, 60, 14, Rgba{0.16f, 0.22f, 0.3f, 0.55f});
+  for (int i = 0; i < 10; ++i) {
+    const float a = i * 2 * kPi / 10;
+    c.FillCircle(64 + 40 * std::cos(a), 82 + 22 * std::sin(a), 20,
+                 Shade(Hex(0x1E4A30), 0.8f + 0.05f * (i % 3)));
+  }
+  const Point mounds[] = {{40, 70}, {64, 58}, {88, 68}, {52, 86}, {78, 86}, {28, 92}, {100, 92}};
+  for (const Point& m : mounds) {
+    const float r = rng.Range(15, 21);
+    c.FillCircle(m.x, m.y + 3, r, Hex(0xA8B8D0));
+    c.FillCircle(m.x - 2, m.y, r - 1.5f, Hex(0xF4F7FC));
+  }
+}
+
+// A boulder with snow on its top: grey stone lit from the upper left, a dark foot.
+void Boulder(Canvas& c) {
+  c.FillEllipse(64, 118, 58, 10, Rgba{0.1f, 0.12f, 0.18f, 0.6f});
+  c.FillPolygon({{10, 120}, {18, 70}, {44, 38}, {80, 32}, {108, 52}, {120, 96}, {114, 122}},
+                Hex(0x2A2C30));
+  c.FillPolygon({{16, 116}, {22, 72}, {46, 42}, {78, 37}, {104, 55}, {114, 96}, {108, 117}},
+                Hex(0x6E6E72));
+  c.FillPolygon({{22, 72}, {46, 42}, {78, 37}, {60, 70}, {30, 100}}, Hex(0x8E8E94));
+  c.FillPolygon({{60, 70}, {104, 55}, {114, 96}, {108, 117}, {70, 110}}, Hex(0x55565C));
+  c.FillPolygon({{26, 64}, {46, 40}, {78, 35}, {102, 52}, {84, 56}, {62, 50}, {40, 62}},
+                Rgba{0.95f, 0.97f, 1, 1});
 }
 
 void Objects(const Tool& tool) {
@@ -172,6 +291,18 @@ void Objects(const Tool& tool) {
   }
   shrub.FillEllipse(64, 50, 30, 10, Rgba{0.95f, 0.97f, 1, 0.9f});
   tool.Save(shrub, "objects/shrub.png");
+
+  Canvas birch(128, 256), larch(128, 256), bare(128, 256), bush(128, 128), boulder(128, 128);
+  Birch(birch);
+  Larch(larch);
+  BareTree(bare);
+  SnowyBush(bush);
+  Boulder(boulder);
+  tool.Save(birch, "objects/birch.png");
+  tool.Save(larch, "objects/larch.png");
+  tool.Save(bare, "objects/bare_tree.png");
+  tool.Save(bush, "objects/snowy_bush.png");
+  tool.Save(boulder, "objects/boulder.png");
 
   Markers(tool);
 }
