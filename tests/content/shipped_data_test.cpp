@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "data/files.h"
 #include "data/settings.h"
@@ -87,23 +89,42 @@ TEST(ShippedData, TerrainsAndSkiesHaveTheirSizes) {
     EXPECT_EQ(s.width, 512);
     EXPECT_EQ(s.height, 512);
   }
+}
+
+// Every location is whole: in each of the four lights a light file with its fog, particle
+// colour and main light, and the six sky faces at both resolutions; and no two locations
+// share their sky.
+TEST(ShippedData, EveryLocationIsComplete) {
   CSPList locations(true);
   ASSERT_TRUE(locations.Load(kData + "/env/environment.lst"));
-  EXPECT_GE(locations.Count(), 2u);
+  EXPECT_GE(locations.Count(), 4u);
+  std::set<std::string> fronts;
   for (const auto& line : locations) {
-    std::string loc = SPGetString(line, "location", "");
-    bool highRes = SPGetBool(line, "high_res", false);
+    const std::string loc = SPGetString(line, "location", "");
+    EXPECT_TRUE(SPGetBool(line, "high_res", false)) << loc << " has no high-resolution sky";
     for (const char* light : {"sunny", "cloudy", "evening", "night"}) {
-      std::string folder = kData + "/env/" + loc + "/" + light + "/";
-      EXPECT_TRUE(FileExists(folder + "light.lst")) << folder;
-      for (const char* face : {"front", "left", "right", "top", "bottom", "back"}) {
-        Size s = PictureSize(folder + face + ".png");
-        EXPECT_EQ(s.width, s.height) << folder << face;
-        EXPECT_GT(s.width, 0) << folder << face;
-        if (highRes) {
-          EXPECT_GT(PictureSize(folder + face + "H.png").width, s.width);
-        }
+      const std::string folder = kData + "/env/" + loc + "/" + light + "/";
+      CSPList lights;
+      ASSERT_TRUE(lights.Load(folder + "light.lst")) << folder;
+      bool fog = false, main = false;
+      for (const auto& l : lights) {
+        const std::string which = SPGetString(l, "light", "");
+        fog |= which == "fog" && SPFindTag(l, "fogcol") >= 0 && SPFindTag(l, "partcol") >= 0;
+        main |= which == "0" && SPFindTag(l, "diff") >= 0 && SPFindTag(l, "amb") >= 0;
       }
+      EXPECT_TRUE(fog) << folder << "light.lst: no fog record with fogcol and partcol";
+      EXPECT_TRUE(main) << folder << "light.lst: no light 0 with amb and diff";
+      for (const char* face : {"front", "left", "right", "top", "bottom", "back"}) {
+        const Size s = PictureSize(folder + face + ".png"),
+                   high = PictureSize(folder + face + "H.png");
+        EXPECT_EQ(s.width, 512) << folder << face;
+        EXPECT_EQ(s.height, 512) << folder << face;
+        EXPECT_EQ(high.width, 1024) << folder << face << "H";
+        EXPECT_EQ(high.height, 1024) << folder << face << "H";
+      }
+      std::string front;
+      ASSERT_TRUE(ReadWholeFile(folder + "front.png", front));
+      EXPECT_TRUE(fronts.insert(front).second) << folder << "front.png repeats another sky";
     }
   }
 }
@@ -119,6 +140,7 @@ class ShippedCourses : public ::testing::Test {
 
 TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
   int courses = 0;
+  std::map<std::string, std::set<int>> locationsUsed;  // by group
   for (auto& [name, group] : CourseGroups()) {
     for (const auto& c : group.courses) {
       SCOPED_TRACE(name + "/" + c.dir);
@@ -142,6 +164,7 @@ TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
       EXPECT_NEAR(c.length / (elev.height - 1), 1.0, 0.25);
       EXPECT_FALSE(c.description.empty());
       EXPECT_GE(c.environment, 0);
+      locationsUsed[name].insert(c.environment);
       CourseLoadSettings settings;
       ASSERT_TRUE(LoadCourse(c, settings));
       EXPECT_FALSE(g_course.trees.empty());
@@ -151,6 +174,58 @@ TEST_F(ShippedCourses, EveryCourseIsConsistentAndLoads) {
   EXPECT_GE(courses, 8);
   EXPECT_GE(CourseGroups().size(), 2u);
   EXPECT_TRUE(CourseGroups().count("default"));
+  for (const auto& [group, used] : locationsUsed)
+    EXPECT_GE(used.size(), 3u) << "the " << group << " courses lie in fewer than three locations";
+}
+
+// The mean difference of two pictures of one size over every pixel's red, green and blue,
+// 0 (the same) to 255.
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4, n += 3) {
+    for (int k = 0; k < 3; ++k) sum += std::abs(a[i + k] - b[i + k]);
+  }
+  return n > 0 ? sum / n : 0;
+}
+
+// A player choosing a course tells them apart by their previews: no two previews are
+// nearly the same picture.
+TEST_F(ShippedCourses, NoTwoPreviewsAreNearlyTheSame) {
+  struct Preview {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> px;
+  };
+  std::vector<Preview> previews;
+  for (auto& [name, group] : CourseGroups()) {
+    for (const auto& c : group.courses) {
+      Preview p{name + "/" + c.dir};
+      ASSERT_TRUE(
+          DecodeImage(kData + "/courses/" + p.name + "/preview.png", p.width, p.height, p.px))
+          << p.name;
+      previews.push_back(std::move(p));
+    }
+  }
+  ASSERT_GE(previews.size(), 8u);
+  for (std::size_t i = 0; i < previews.size(); ++i) {
+    for (std::size_t j = i + 1; j < previews.size(); ++j) {
+      const Preview &a = previews[i], &b = previews[j];
+      ASSERT_EQ(a.width, b.width) << a.name << " and " << b.name;
+      ASSERT_EQ(a.height, b.height) << a.name << " and " << b.name;
+      EXPECT_GT(MeanDifference(a.px, b.px), 24) << a.name << " and " << b.name << " look alike";
+    }
+  }
+}
+
+// The check above finds a preview that is nearly another: a copy with a few marks differs
+// by little, a picture of other colours by much.
+TEST(PreviewDifference, TellsNearCopiesFromOtherPictures) {
+  std::vector<std::uint8_t> a(64 * 48 * 4, 200), nearCopy = a, other = a;
+  for (std::size_t i = 0; i < 200; ++i) nearCopy[i * 4] = 0;
+  for (std::size_t i = 0; i < other.size(); i += 4) other[i] = 40, other[i + 2] = 90;
+  EXPECT_LT(MeanDifference(a, nearCopy), 24);
+  EXPECT_GT(MeanDifference(a, other), 24);
 }
 
 // The first eight types keep the places the tree pictures' colours stand for; every type
@@ -170,7 +245,9 @@ TEST(ShippedData, MarkerAndLandmarkTypesAreDrawnNeverCollectedAndNeverHit) {
     }
     const bool herring = name == "herring", tree = SPGetBool(line, "coll", false);
     EXPECT_EQ(SPGetInt(line, "snap", 1), herring || tree ? 1 : 0) << name;
-    EXPECT_EQ(tree, name == "spruce" || name == "fir" || name == "shrub") << name;
+    const std::set<std::string> trees = {"spruce", "fir",       "shrub",      "birch",
+                                         "larch",  "bare_tree", "snowy_bush", "boulder"};
+    EXPECT_EQ(tree, trees.count(name) > 0) << name;
     const Size s = PictureSize(kData + "/objects/" + SPGetString(line, "texture", ""));
     EXPECT_GT(s.width, 0) << name;
     if (i < std::size(colours) || herring || tree) continue;

@@ -118,7 +118,7 @@ double Reach(const Mat4& m, const Vec3& w) {
 struct View {
   Vec3 look = Normalized(Vec3{-0.45, -0.85, 0.4});  // from the viewer into the picture
   Vec3 up, right, light;
-  View() {
+  explicit View(Vec3 from = Normalized(Vec3{-0.45, -0.85, 0.4})) : look(from) {
     right = Normalized(Cross(look, {0, 0, -1}));
     up = Cross(right, look);
     light = Normalized(up * 0.8 - right * 0.5 - look * 0.6);
@@ -155,11 +155,8 @@ Rgba Trace(const std::vector<PortraitNode>& nodes, const View& v, const Vec3& or
   return Rgba{channel(hit->colour.r), channel(hit->colour.g), channel(hit->colour.b), 1};
 }
 
-}  // namespace
-
-Canvas PaintCharacterPortrait(const std::string& shape, int size) {
+Canvas PaintShape(const std::string& shape, int size, const View& view, bool ground) {
   const std::vector<PortraitNode> nodes = ReadNodes(shape);
-  const View view;
   double left = 1e30, right = -1e30, bottom = 1e30, top = -1e30;
   for (const auto& n : nodes) {
     if (!n.visible) continue;
@@ -179,8 +176,20 @@ Canvas PaintCharacterPortrait(const std::string& shape, int size) {
     const double sx = cx + (px / fine - 0.5) * span, sy = cy - (py / fine - 0.5) * span;
     return Trace(nodes, view, view.right * sx + view.up * sy - view.look * 10);
   });
-  picture.FillCircle(size * 0.5f, size * 0.5f, size * 0.48f, Hex(0xD6E6F4));
-  picture.FillEllipse(size * 0.5f, size * 0.8f, size * 0.36f, size * 0.08f, Hex(0xB4C8DC));
+  if (ground) {
+    picture.FillCircle(size * 0.5f, size * 0.5f, size * 0.48f, Hex(0xD6E6F4));
+    picture.FillEllipse(size * 0.5f, size * 0.8f, size * 0.36f, size * 0.08f, Hex(0xB4C8DC));
+  }
   picture.Draw(sharp.Scaled(size, size), 0, 0);
   return picture;
+}
+
+}  // namespace
+
+Canvas PaintCharacterPortrait(const std::string& shape, int size) {
+  return PaintShape(shape, size, View(), true);
+}
+
+Canvas PaintCharacterFromBehind(const std::string& shape, int size) {
+  return PaintShape(shape, size, View(Normalized(Vec3{0.1, 0.9, 0.45})), false);
 }

@@ -10,3 +10,6 @@
 // `shape` is the text of the character's shape list; `size` the picture's side in pixels.
 // An empty canvas (all transparent) when the shape has no visible sphere.
 Canvas PaintCharacterPortrait(const std::string& shape, int size);
+// The same shape in its portrait pose seen as the race camera sees it: from behind and a
+// little above, on a transparent ground.
+Canvas PaintCharacterFromBehind(const std::string& shape, int size);

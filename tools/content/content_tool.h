@@ -38,3 +38,6 @@ void WriteMusic(const Tool& tool);
 // The desktop icon at every size the icon theme asks for, and as SVG.
 void WriteIcons(const Tool& tool);
 void WriteContactSheet(const Tool& tool, const std::string& path);
+// One picture to judge the looks by: every location's sky in its four lights, every
+// course's preview, every character from behind on the snow of each light.
+void WriteLooksSheet(const Tool& tool, const std::string& path);

@@ -1,6 +1,7 @@
 // glissade-content: writes the game's data folder from the sources in content/.
 //
-//   glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--courses-only]
+//   glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--looks-sheet FILE]
+//                    [--courses-only]
 //
 // --courses-only writes only the courses of the sources' courses/ folder (for fixtures).
 #include <sys/stat.h>
@@ -93,12 +94,13 @@ void Tool::CopySource(const std::string& from, const std::string& to) const {
 }
 
 constexpr const char* kUsage =
-    "usage: glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--courses-only]";
+    "usage: glissade-content --out DIR [--sources DIR] [--contact-sheet FILE] [--looks-sheet FILE] "
+    "[--courses-only]";
 
 int main(int argc, char** argv) {
   Tool tool;
   tool.sources = GLISSADE_CONTENT_DIR;
-  std::string sheet;
+  std::string sheet, looks;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (i + 1 < argc && a == "--out") {
@@ -107,6 +109,8 @@ int main(int argc, char** argv) {
       tool.sources = argv[++i];
     } else if (i + 1 < argc && a == "--contact-sheet") {
       sheet = argv[++i];
+    } else if (i + 1 < argc && a == "--looks-sheet") {
+      looks = argv[++i];
     } else if (a == "--courses-only") {
       tool.coursesOnly = true;
     } else {
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
   WritePlayers(tool);
   WriteIcons(tool);
   if (!sheet.empty()) WriteContactSheet(tool, sheet);
+  if (!looks.empty()) WriteLooksSheet(tool, looks);
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("glissade-content: %zu pictures written to %s in %.1f s\n", tool.pictures.size(),
