@@ -95,4 +95,29 @@ TEST(EffectsContent, SnowPicturesHoldEnoughSolidSnow) {
   EXPECT_GT(SolidShare("track_stop.png", 10, 0, 6, 8), SolidShare("track_stop.png", 10, 56, 6, 8));
 }
 
+// The falling flakes' picture: in each quadrant a dot, opaque in its middle, its alpha
+// falling off over a wide soft rim to nothing at the quadrant's edges: no hard-edged disc.
+TEST(EffectsContent, FlakesAreSoftDots) {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> px;
+  ASSERT_TRUE(DecodeImage(kData + "/textures/snow_flakes.png", width, height, px));
+  ASSERT_EQ(width, 64);
+  ASSERT_EQ(height, 64);
+  auto alpha = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; };
+  for (int q = 0; q < 4; ++q) {
+    const int x0 = (q % 2) * 32, y0 = (q / 2) * 32;
+    EXPECT_GE(alpha(x0 + 16, y0 + 16), 240) << "quadrant " << q << " has no solid middle";
+    int soft = 0, inked = 0;
+    for (int y = y0; y < y0 + 32; ++y) {
+      for (int x = x0; x < x0 + 32; ++x) {
+        inked += alpha(x, y) > 0;
+        soft += alpha(x, y) > 0 && alpha(x, y) < 200;
+        const bool edge = x == x0 || y == y0 || x == x0 + 31 || y == y0 + 31;
+        if (edge) EXPECT_EQ(alpha(x, y), 0) << "quadrant " << q << " reaches its edge at " << x;
+      }
+    }
+    EXPECT_GT(soft, inked / 3) << "quadrant " << q << " has a hard rim";
+  }
+}
+
 }  // namespace

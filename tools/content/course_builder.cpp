@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ Rgba KindColour(const std::string& type) {
   return it != colours.end() ? it->second : Hex(0x7A4A30);  // a landmark
 }
 
+bool IsTree(const std::string& type) {
+  static const std::set<std::string> trees = {"spruce", "fir",       "shrub",      "birch",
+                                              "larch",  "bare_tree", "snowy_bush", "boulder"};
+  return trees.count(type) > 0;
+}
+
 bool IsArch(const std::string& type) {
   return type == "gate" || type == "finish" || type == "checkpoint";
 }
@@ -100,7 +107,7 @@ double PreviewTarget(const CourseDesign& c) {
   if (!c.jumps.empty()) return c.jumps.front().lip;
   if (!c.forks.empty()) return c.forks.front().from + 30;
   for (const Placed& o : c.objects) {
-    if (!IsArch(o.type) && o.height > 8) return o.r;  // a landmark
+    if (!IsArch(o.type) && !IsTree(o.type) && o.height > 8) return o.r;  // a landmark
   }
   return c.length / 3;
 }
@@ -115,7 +122,9 @@ Canvas Preview(const CourseDesign& c, const PreviewLook& look) {
   // arches as their two posts.
   std::vector<const Placed*> what(c.relief.size(), nullptr);
   for (const auto& o : c.objects) {
-    const int reach = static_cast<int>(std::ceil(o.diam / 2));
+    if (o.type == "post" || o.type == "flag") continue;  // too thin to show
+    const bool landmark = !IsTree(o.type) && !IsArch(o.type) && o.type != "herring";
+    const int reach = static_cast<int>(std::ceil(o.diam / (landmark ? 3 : 2)));
     for (int dr = -reach; dr <= reach; ++dr) {
       for (int dc = -reach; dc <= reach; ++dc) {
         const int col = o.c + dc, r = o.r + dr;
@@ -132,7 +141,7 @@ Canvas Preview(const CourseDesign& c, const PreviewLook& look) {
     if (o == nullptr) return false;
     const double up = y - g, tall = o->type == "herring" ? 0.6 : o->height;
     if (up > tall) return false;
-    if (o->height > 6 || o->type == "herring") return true;
+    if (!IsTree(o->type)) return true;
     const double away = std::hypot(x - o->c - 0.5, z - o->r - 0.5);
     return away < o->diam / 2 * (1 - up / tall) + 0.3;
   };

@@ -197,7 +197,10 @@ Rgba Forest(const Scene& s, float az, float elev, float pixel, float ground, Rgb
   const float snow = TileNoise(u * 3, elev * 900, 4096, 63) > 0.72f && depth < reach * 0.5f ? 1 : 0;
   Rgba tree = Mix(s.b.forestColor, s.p.horizon, 0.25f);
   tree = Shade(tree, 0.7f + 0.6f * std::max(0.0f, static_cast<float>(s.p.sunColor.r) - 0.3f));
-  tree = Mix(tree, Mix(Rgba{0.92f, 0.95f, 1, 1}, s.p.horizon, 0.3f), 0.4f * snow);
+  // Snow on the crowns as bright as the sky at the horizon allows: no glitter at night.
+  const float bright = std::max({s.p.horizon.r, s.p.horizon.g, s.p.horizon.b});
+  const Rgba crownSnow = Mix(s.p.horizon, Rgba{0.92f, 0.95f, 1, 1}, 0.15f + 0.5f * bright);
+  tree = Mix(tree, crownSnow, 0.4f * snow);
   return Mix(c, tree, Smooth(top + pixel, top - pixel, elev));
 }
 
