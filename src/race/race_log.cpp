@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game_context.h"
+#include "race/replay.h"
 
 std::string ControlString(const RacingControls& c) {
   std::string held;
@@ -23,16 +24,23 @@ void ApplyControlString(const std::string& held, RacingControls& c) {
   c.trick = has('T');
 }
 
+void ApplyControlColumn(const std::string& column, RaceSession& race) {
+  if (!column.empty() && column[0] == '!') ReleaseRaceControls(race);
+  ApplyControlString(column, race.controls);
+}
+
 std::string RaceLogHeader() {
   return "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls";
 }
 
-std::string RaceLogLine(long frame, const RaceSession& race) {
+std::string RaceLogLine(long frame, RaceSession& race) {
   const RacerBody& b = race.body;
   char line[512];
   std::snprintf(line, sizeof line, "%ld,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%d,%d,", frame,
                 static_cast<double>(race.time), b.position.x, b.position.y, b.position.z,
                 b.velocity.x, b.velocity.y, b.velocity.z, b.velocity.Length(), g_context.herring,
                 b.airborne ? 1 : 0, race.finished ? 1 : 0);
-  return line + ControlString(race.controls);
+  const char* mark = race.controlsReleased ? "!" : "";
+  race.controlsReleased = false;
+  return line + (mark + ControlString(race.controls));
 }

@@ -13,7 +13,12 @@
 std::string ControlString(const RacingControls& controls);
 // Sets the held flags of `controls` from such a string: a letter held, any other not.
 void ApplyControlString(const std::string& held, RacingControls& controls);
+// A controls column starting with '!' ("!-", "!P"): the held controls and the strokes under
+// way (paddling, braking, a jump charge, the turn) were let go before that frame, as the end
+// of a pause lets them go. Applies such a string to `race`: released first when marked.
+void ApplyControlColumn(const std::string& column, RaceSession& race);
 // "frame,time,x,y,z,vx,vy,vz,speed,herring,airborne,finished,controls"
 std::string RaceLogHeader();
-// The line of `frame`, after its step and clock advance; no line break.
-std::string RaceLogLine(long frame, const RaceSession& race);
+// The line of `frame`, after its step and clock advance; no line break. Its controls carry
+// the '!' mark when the controls were released since the line before (the mark is taken).
+std::string RaceLogLine(long frame, RaceSession& race);

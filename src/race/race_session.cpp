@@ -40,6 +40,7 @@ void StartRace(RaceSession& race) {
   race.body.position = {g_course.start.x, 0, g_course.start.z};
   PlaceAtStart(race.body);
   race.controls = RacingControls{};
+  race.controlsReleased = false;
   race.camera = CameraSettings{};
   race.collisions.Forget();
   race.raceOverRequested = false;

@@ -33,7 +33,10 @@ struct RaceSession {
   bool raceOverRequested = false;  // set by the simulation, taken by TakeRaceOver
   float time = 0;                  // seconds of racing; stops at the finish
   bool finished = false;           // the finish line was passed on a course with a run-out
-  std::string characterFolder;     // of the loaded character: its animations lie there
+  // Set when the held controls and the strokes under way were let go in mid-race (the end
+  // of a pause); the next race-log line marks it and clears it.
+  bool controlsReleased = false;
+  std::string characterFolder;               // of the loaded character: its animations lie there
   RaceStepObserver* stepObserver = nullptr;  // not owned; nullptr = nobody listens
 };
 

@@ -376,6 +376,7 @@ void ReleaseRaceControls(RaceSession& s) {
   const double analog = s.controls.analogValue;
   s.controls = RacingControls{};
   s.controls.analogValue = analog;
+  s.controlsReleased = true;
 }
 
 void ApplyReplayEvent(RaceSession& race, const ReplayEvent& e) {

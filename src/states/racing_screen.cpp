@@ -74,6 +74,7 @@ void CRacing::OnEnter() {
   if (!replaying || previous == &g_intro) ClearRacingInput(s);
   if (previous == &g_intro) {
     PlaceAtCourseStart(s);
+    s.controlsReleased = false;  // a race starts with nothing held: no mark in its log
     BeginRaceRecording(scene_);
     if (replaying) StartPlayback();
   } else if (previous != &g_paused && !replaying) {

@@ -117,6 +117,25 @@ TEST_F(RaceScreensRun, PauseStopsTheClockAndThePicture) {
   EXPECT_EQ(game.dir.Read("p40.png"), game.dir.Read("p60.png"));
 }
 
+// A pause in mid-stroke lets the paddle go, which the held keys alone do not say: the race
+// log marks the release ('!') and the simulator, fed the log, lets go at the same frame.
+TEST_F(RaceScreensRun, APausedRaceReplaysInTheSimulator) {
+  GameRunResult run = Race(
+      "5 press Space\n6 release Space\n10 press Up\n28 release Up\n29 press Up\n"
+      "30 press P\n31 release P\n50 press Return\n51 release Return\n52 release Up\n"
+      "80 press Space\n95 focus-lost\n96 focus-gained\n110 press Return\n111 release Return\n"
+      "112 release Space\n",
+      "--frames 300");
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<LogLine> log = Log();
+  ASSERT_GT(log.size(), 200u);
+  const auto marked =
+      std::count_if(log.begin(), log.end(), [](const LogLine& l) { return l.controls[0] == '!'; });
+  EXPECT_EQ(marked, 2) << "each end of a pause is one marked line";
+  std::string sim = RunSim(game, SimInput(log), static_cast<long>(log.size()), 0.02);
+  EXPECT_EQ(sim, game.dir.Read("race.csv"));
+}
+
 TEST_F(RaceScreensRun, FocusLossPausesTheRace) {
   GameRunResult run = Race(
       "5 press Space\n6 release Space\n30 focus-lost\n"

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool ValidControls(const std::string& s) {
+// "-" or letters of L R P B J T, either after the '!' of a release.
+bool ValidControls(std::string s) {
+  if (!s.empty() && s[0] == '!') s.erase(0, 1);
   if (s == "-") return true;
   if (s.empty()) return false;
   for (char c : s) {
@@ -44,7 +46,7 @@ bool ParseControlScript(const std::string& text, ControlScript& script, std::str
         !ValidControls(held) || frame <= lastFrame) {
       error = "line " + std::to_string(lineNumber) +
               ": expected 'FRAME CONTROLS' with ascending frames and " +
-              "controls from L R P B J T or '-', got '" + line + "'";
+              "controls from L R P B J T or '-' (after '!' for a release), got '" + line + "'";
       return false;
     }
     lastFrame = frame;
@@ -175,7 +177,7 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSe
   const auto dt = static_cast<float>(o.dt);
   out << RaceLogHeader() << "\n";
   for (long k = 0; k < o.frames; ++k) {
-    if (auto it = script.find(k); it != script.end()) ApplyControlString(it->second, race.controls);
+    if (auto it = script.find(k); it != script.end()) ApplyControlColumn(it->second, race);
     if (RunFrame(race, wind, dt, k, out)) break;
   }
   return 0;
@@ -211,7 +213,7 @@ int RunDrive(const RunnerOptions& o, std::istream& in, std::ostream& out, std::o
       err << "glissade-sim: expected 'N CONTROLS' or 'place X Z VX VZ', got '" << line << "'\n";
       return 2;
     }
-    ApplyControlString(held, race.controls);
+    ApplyControlColumn(held, race);
     for (long k = 0; k < n && !over; ++k) over = RunFrame(race, wind, dt, frame++, out);
     if (over) out << "over\n";
     out.flush();

@@ -25,7 +25,8 @@ struct RunnerOptions {
 };
 
 // Held controls by the frame they start at. CONTROLS is a string over L R P B J T (left,
-// right, paddle, brake, jump, trick) or "-" for none.
+// right, paddle, brake, jump, trick) or "-" for none; a leading '!' lets go of the held
+// controls and the strokes under way first, as the end of a pause does (the race log's mark).
 using ControlScript = std::map<long, std::string>;
 
 // Parses "FRAME CONTROLS" lines (frames ascending; '#' lines and empty lines skipped).
