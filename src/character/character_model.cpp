@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "data/files.h"
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "render/graphics.h"
@@ -163,13 +164,23 @@ bool CCharacterModel::AddNode(int parentId, int nodeId, const std::string& joint
   return true;
 }
 
-void CCharacterModel::AddMaterial(const std::string& line) {
+namespace {
+
+// What a shape's numbers may be: offsets within a few metres of the parent, turns of at most
+// ten times round, scales that keep a part between a millimetre and 100 m (never 0: a scale's
+// step is undone by its inverse), a specular exponent as the lighting takes it.
+constexpr NumberRange kShapeOffset{-10, 10}, kShapeTurn{-3600, 3600}, kShapeScale{0.001f, 100},
+    kShapeExponent{0, 128}, kShapeSphere{-1, 100};
+
+}  // namespace
+
+void CCharacterModel::AddMaterial(const std::string& line, const std::string& file) {
   auto material = std::make_unique<ModelMaterial>();
   Vec3 diff = SPGetVector3(line, "diff", {0, 0, 0});
   Vec3 spec = SPGetVector3(line, "spec", {0, 0, 0});
   material->diffuse = {UnitByte(diff.x), UnitByte(diff.y), UnitByte(diff.z), 255};
   material->specular = {UnitByte(spec.x), UnitByte(spec.y), UnitByte(spec.z), 255};
-  material->exponent = SPGetFloat(line, "exp", 50);
+  material->exponent = SPGetFloatWithin(line, "exp", 50, kShapeExponent, file);
   materialNames_[SPGetString(line, "mat", "")] = materials_.size();
   materials_.push_back(std::move(material));
 }
@@ -179,10 +190,11 @@ const ModelMaterial* CCharacterModel::FindMaterial(const std::string& name) cons
   return it == materialNames_.end() ? nullptr : materials_[it->second].get();
 }
 
-void CCharacterModel::ApplyOrder(int id, const std::string& order, const std::string& line) {
-  Vec3 trans = SPGetVector3(line, "trans", {0, 0, 0});
-  Vec3 rot = SPGetVector3(line, "rot", {0, 0, 0});
-  Vec3 scale = SPGetVector3(line, "scale", {1, 1, 1});
+void CCharacterModel::ApplyOrder(int id, const std::string& order, const std::string& line,
+                                 const std::string& file) {
+  Vec3 trans = SPGetVector3Within(line, "trans", {0, 0, 0}, kShapeOffset, file);
+  Vec3 rot = SPGetVector3Within(line, "rot", {0, 0, 0}, kShapeTurn, file);
+  Vec3 scale = SPGetVector3Within(line, "scale", {1, 1, 1}, kShapeScale, file);
   for (char step : order) {
     switch (step) {
       case '0':
@@ -201,7 +213,7 @@ void CCharacterModel::ApplyOrder(int id, const std::string& order, const std::st
         NodeScale(id, scale);
         break;
       case '5':
-        NodeSetSphere(id, SPGetFloat(line, "vis", -1));
+        NodeSetSphere(id, SPGetFloatWithin(line, "vis", -1, kShapeSphere, file));
         break;
       case '9':
         NodeRotate(id, rot.z, 2);
@@ -219,9 +231,10 @@ bool CCharacterModel::LoadShape(const std::string& folder, const std::string& fi
     LogMessage("could not load character", file);
     return false;
   }
+  const std::string path = JoinPath(folder, file);
   for (const auto& line : list) {
     if (SPGetInt(line, "material", 0) >= 1) {
-      AddMaterial(line);
+      AddMaterial(line, path);
       continue;
     }
     int id = SPGetInt(line, "node", -1);
@@ -230,7 +243,7 @@ bool CCharacterModel::LoadShape(const std::string& folder, const std::string& fi
       continue;  // the line's steps have no node to act on
     }
     if (const ModelMaterial* m = FindMaterial(SPGetString(line, "mat", ""))) Node(id)->material = m;
-    ApplyOrder(id, SPGetString(line, "order", ""), line);
+    ApplyOrder(id, SPGetString(line, "order", ""), line, path);
   }
   return true;
 }

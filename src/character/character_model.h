@@ -48,7 +48,7 @@ class CCharacterModel {
   bool LoadShape(const std::string& folder, const std::string& file);
   void InitRoot();
   bool AddNode(int parentId, int nodeId, const std::string& joint, bool castsShadow);
-  void AddMaterial(const std::string& line);
+  void AddMaterial(const std::string& line, const std::string& file);
   const ModelMaterial* FindMaterial(const std::string& name) const;
   void ClearModel();
 
@@ -81,7 +81,8 @@ class CCharacterModel {
 
  private:
   void ApplyStep(ModelNode& node, const Mat4& step, const Mat4& stepInverse);
-  void ApplyOrder(int id, const std::string& order, const std::string& line);
+  void ApplyOrder(int id, const std::string& order, const std::string& line,
+                  const std::string& file);
 
   std::vector<std::unique_ptr<ModelNode>> nodes_;
   std::array<int, kMaxNodes> indexById_{};

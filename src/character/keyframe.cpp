@@ -23,21 +23,24 @@ constexpr Channel kChannels[] = {
     {16, "right_knee", 3},  {17, "left_ankle", 3}, {18, "right_ankle", 3},
 };
 
+// A frame lifts the rider at most a few metres and turns a joint at most ten times round.
+constexpr NumberRange kFrameOffset{-10, 10}, kFrameTurn{-3600, 3600};
+
 KeyFrame ReadFrame(const std::string& line, const std::string& file) {
   KeyFrame f{};
   f[0] = SPGetFloatWithin(line, "time", 0, {0, 60}, file);  // seconds the frame lasts
-  Vec3 pos = SPGetVector3(line, "pos", {0, 0, 0});
+  Vec3 pos = SPGetVector3Within(line, "pos", {0, 0, 0}, kFrameOffset, file);
   f[1] = pos.x, f[2] = pos.y, f[3] = pos.z;
-  f[4] = SPGetFloat(line, "yaw", 0);
-  f[5] = SPGetFloat(line, "pitch", 0);
-  f[6] = SPGetFloat(line, "roll", 0);
-  f[7] = SPGetFloat(line, "neck", 0);
-  f[8] = SPGetFloat(line, "head", 0);
+  const char* turns[] = {"yaw", "pitch", "roll", "neck", "head"};
+  for (int i = 0; i < 5; ++i) f[4 + i] = SPGetFloatWithin(line, turns[i], 0, kFrameTurn, file);
   const char* pairs[] = {"sh", "arm", "hip", "knee", "ankle"};
   for (int i = 0; i < 5; ++i) {
     Vec2d v = SPGetVector2(line, pairs[i]);
-    f[9 + 2 * i] = v.x;
-    f[10 + 2 * i] = v.y;
+    f[9 + 2 * i] = std::clamp<double>(v.x, kFrameTurn.lo, kFrameTurn.hi);
+    f[10 + 2 * i] = std::clamp<double>(v.y, kFrameTurn.lo, kFrameTurn.hi);
+    if (f[9 + 2 * i] != v.x || f[10 + 2 * i] != v.y) {
+      LogMessage(file + ": [" + pairs[i] + "] is outside -3600 to 3600 degrees, brought within");
+    }
   }
   return f;
 }

@@ -183,14 +183,30 @@ float SPGetFloat(const std::string& line, const std::string& tag, float def) {
   return TextToFloat(SPRawValue(line, tag), def);
 }
 
+namespace {
+
+template <typename T>
+T Within(T v, const std::string& tag, NumberRange range, const std::string& file) {
+  if (v >= range.lo && v <= range.hi) return v;
+  const T kept = v < range.lo ? range.lo : range.hi;
+  LogMessage(file + ": [" + tag + "] " + ShortNumber(static_cast<float>(v)) + " is outside " +
+             ShortNumber(range.lo) + " to " + ShortNumber(range.hi) + ", using " +
+             ShortNumber(static_cast<float>(kept)));
+  return kept;
+}
+
+}  // namespace
+
 float SPGetFloatWithin(const std::string& line, const std::string& tag, float def,
                        NumberRange range, const std::string& file) {
-  const float v = SPGetFloat(line, tag, def);
-  if (v >= range.lo && v <= range.hi) return v;
-  const float kept = v < range.lo ? range.lo : range.hi;
-  LogMessage(file + ": [" + tag + "] " + ShortNumber(v) + " is outside " + ShortNumber(range.lo) +
-             " to " + ShortNumber(range.hi) + ", using " + ShortNumber(kept));
-  return kept;
+  return Within(SPGetFloat(line, tag, def), tag, range, file);
+}
+
+Vec3 SPGetVector3Within(const std::string& line, const std::string& tag, const Vec3& def,
+                        NumberRange range, const std::string& file) {
+  const Vec3 v = SPGetVector3(line, tag, def);
+  return {Within(v.x, tag, range, file), Within(v.y, tag, range, file),
+          Within(v.z, tag, range, file)};
 }
 
 bool SPGetBool(const std::string& line, const std::string& tag, bool def) {

@@ -96,6 +96,9 @@ struct NumberRange {
 // feed the physics a number it cannot work with.
 float SPGetFloatWithin(const std::string& line, const std::string& tag, float def,
                        NumberRange range, const std::string& file);
+// The same for each number of a vector ("x y z").
+Vec3 SPGetVector3Within(const std::string& line, const std::string& tag, const Vec3& def,
+                        NumberRange range, const std::string& file);
 
 // Writers on one line.
 int SPFindTag(const std::string& line, const std::string& tag);

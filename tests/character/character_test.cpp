@@ -72,6 +72,27 @@ TEST_F(ShapeTest, BadNodeLinesAreRejectedWithAMessage) {
   EXPECT_EQ(model_.NodeCount(), 1);
 }
 
+// A shape's numbers stay within what a part can be: a scale of 0 would leave a step that its
+// inverse cannot undo, a huge offset or turn a rider made of infinities.
+TEST_F(ShapeTest, HostileNumbersAreBroughtWithinRangeAndNamed) {
+  ASSERT_TRUE(
+      Load("*[material]1[mat]m[diff]1 1 1[exp]1e20\n"
+           "*[node]1[par]0[order]04[trans]1e20 0 -1e20[scale]0 1 1\n"
+           "*[node]2[par]0[order]1[rot]1e30 0 0\n"));
+  const std::string file = dir_.File("shape.lst");
+  for (const char* said : {": [exp] 1e+20 is outside 0 to 128, using 128",
+                           ": [trans] 1e+20 is outside -10 to 10, using 10",
+                           ": [trans] -1e+20 is outside -10 to 10, using -10",
+                           ": [scale] 0 is outside 0.001 to 100, using 0.001",
+                           ": [rot] 1e+30 is outside -3600 to 3600, using 3600"}) {
+    EXPECT_TRUE(Logged(file + said)) << said;
+  }
+  for (int id : {1, 2}) {
+    const Mat4 product = model_.Node(id)->transform * model_.Node(id)->inverse;
+    EXPECT_TRUE(SameMatrix(product, Mat4::Identity(), 1e-6)) << "node " << id;
+  }
+}
+
 class KeyframeTest : public ShapeTest {
  protected:
   void SetUp() override {
@@ -102,6 +123,21 @@ TEST_F(KeyframeTest, FramesBlendOverTheirDurations) {
   EXPECT_TRUE(anim.active);
   UpdateKeyframes(anim, 0.3, model_, position);  // past the last frame
   EXPECT_FALSE(anim.active);
+}
+
+TEST_F(KeyframeTest, HostilePositionsAndTurnsAreBroughtWithinRange) {
+  dir_.Write("wild.lst", "*[time]1[pos]0 1e20 0[neck]-1e20[hip]1e20 0\n");
+  KeyframeAnim anim;
+  ASSERT_TRUE(LoadKeyframes(anim, dir_.Path(), "wild.lst"));
+  const std::string file = "wild.lst";
+  EXPECT_TRUE(Logged(file + ": [pos] 1e+20 is outside -10 to 10, using 10"));
+  EXPECT_TRUE(Logged(file + ": [neck] -1e+20 is outside -3600 to 3600, using -3600"));
+  EXPECT_TRUE(Logged(file + ": [hip] is outside -3600 to 3600 degrees, brought within"));
+  StartKeyframes(anim, 0, {0, 0, 0}, model_);
+  Vec3 position;
+  UpdateKeyframes(anim, 0.5, model_, position);
+  EXPECT_TRUE(std::isfinite(position.y));
+  EXPECT_LE(std::fabs(position.y), 10);
 }
 
 TEST_F(KeyframeTest, AZeroDurationSkipsAndOneLineStopsAtOnce) {
