@@ -57,6 +57,23 @@ bool ReadAllSamples(OggVorbis_File& vf, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+bool Fail(std::string* why, const std::string& text) {
+  if (why != nullptr) *why = text;
+  return false;
+}
+
+// Empty when the mixer plays this layout.
+std::string LayoutRefusal(long channels, long rate) {
+  if (channels > kMaxSoundChannels) {
+    return std::to_string(channels) + " channels, the mixer plays mono or stereo";
+  }
+  if (rate < kMinSoundRate || rate > kMaxSoundRate) {
+    return std::to_string(rate) + " frames a second, the mixer plays " +
+           std::to_string(kMinSoundRate) + " to " + std::to_string(kMaxSoundRate);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool ReadSoundFile(const std::string& path, std::string& bytes) {
@@ -69,8 +86,9 @@ bool ReadSoundFile(const std::string& path, std::string& bytes) {
   return !bytes.empty() && bytes.size() <= kMaxSoundFileBytes;
 }
 
-bool ParseWav(const std::string& b, PcmBuffer& out) {
-  if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
+bool ParseWav(const std::string& b, PcmBuffer& out, std::string* why) {
+  if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+    return Fail(why, "not a RIFF WAVE file");
   WavFormat format;
   std::size_t dataAt = 0, dataSize = 0;
   std::size_t at = 12;
@@ -87,11 +105,15 @@ bool ParseWav(const std::string& b, PcmBuffer& out) {
     }
     at += 8 + static_cast<std::size_t>(n) + (n & 1);
   }
-  if (format.tag != 1 || format.channels == 0 || format.rate <= 0) return false;
-  if (format.bits != 8 && format.bits != 16) return false;
+  if (format.tag != 1 || format.channels == 0 || format.rate <= 0 ||
+      (format.bits != 8 && format.bits != 16)) {
+    return Fail(why, "no 8- or 16-bit PCM format");
+  }
+  if (std::string layout = LayoutRefusal(format.channels, format.rate); !layout.empty())
+    return Fail(why, layout);
   const std::size_t frame = static_cast<std::size_t>(format.channels) * format.bits / 8;
   dataSize -= dataSize % frame;
-  if (dataSize == 0) return false;
+  if (dataSize == 0) return Fail(why, "no samples");
   out.channels = format.channels;
   out.sampleRate = format.rate;
   out.bitsPerSample = format.bits;
@@ -100,20 +122,25 @@ bool ParseWav(const std::string& b, PcmBuffer& out) {
   return true;
 }
 
-bool DecodeOgg(const std::string& bytes, PcmBuffer& out) {
+bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string* why) {
   MemoryStream stream{&bytes};
   // Read as a stream, front to back: a file cut short still gives what precedes the cut.
   ov_callbacks io{ReadMemory, nullptr, nullptr, nullptr};
   OggVorbis_File vf;
-  if (ov_open_callbacks(&stream, &vf, nullptr, 0, io) != 0) return false;
+  if (ov_open_callbacks(&stream, &vf, nullptr, 0, io) != 0) return Fail(why, "not Ogg Vorbis");
   const vorbis_info* info = ov_info(&vf, -1);
+  std::string refusal = info == nullptr || info->channels < 1 || info->rate < 1
+                            ? "no audio stream"
+                            : LayoutRefusal(info->channels, info->rate);
   std::vector<std::uint8_t> samples;
-  bool ok =
-      info != nullptr && info->channels >= 1 && info->rate >= 1 && ReadAllSamples(vf, samples);
-  const int channels = ok ? info->channels : 0;
-  const long rate = ok ? info->rate : 0;
+  if (refusal.empty() && !ReadAllSamples(vf, samples)) {
+    refusal = "decoded it takes more than " + std::to_string(kMaxDecodedBytes >> 20) + " MiB";
+  }
+  const int channels = refusal.empty() ? info->channels : 0;
+  const long rate = refusal.empty() ? info->rate : 0;
   ov_clear(&vf);
-  if (!ok || samples.size() < static_cast<std::size_t>(channels) * 2) return false;
+  if (!refusal.empty()) return Fail(why, refusal);
+  if (samples.size() < static_cast<std::size_t>(channels) * 2) return Fail(why, "no samples");
   samples.resize(samples.size() - samples.size() % (static_cast<std::size_t>(channels) * 2));
   out.bytes = std::move(samples);
   out.channels = channels;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -14,8 +15,13 @@
 
 namespace {
 
+// The samples of every effect and piece together, in our copy or in the voice's: some
+// three times what the game's own sounds take (about 21 MiB).
+constexpr std::size_t kSoundBudgetBytes = std::size_t{64} << 20;
+
 struct CSoundEffect {
-  PcmBuffer pcm;  // kept only until the voice holds the samples
+  PcmBuffer pcm;          // kept only until the voice holds the samples
+  std::size_t bytes = 0;  // of the samples, wherever they are held
   Voice voice;
   float volume = 100;  // 0..100
   bool loop = false;   // the loop flag of the last start
@@ -26,6 +32,7 @@ struct CSoundEffect {
 struct CMusicPiece {
   std::string name;
   PcmBuffer pcm;  // kept only until the voice holds the samples
+  std::size_t bytes = 0;
   Voice voice;
   float volume = 100;
   bool loop = false;
@@ -62,6 +69,22 @@ int Find(const std::unordered_map<std::string, int>& index, const std::string& n
   return it == index.end() ? -1 : it->second;
 }
 
+std::size_t SoundBytesHeld() {
+  std::size_t held = 0;
+  for (const CSoundEffect& e : Tables().effects) held += e.bytes;
+  for (const CMusicPiece& p : Tables().pieces) held += p.bytes;
+  return held;
+}
+
+// Empty when samples of this size fit in the sound budget; else the refusal.
+std::string BudgetRefusal(std::size_t bytes) {
+  const std::size_t held = SoundBytesHeld();
+  if (bytes <= kSoundBudgetBytes - std::min(held, kSoundBudgetBytes)) return {};
+  return "its " + std::to_string((bytes + (1u << 20) - 1) >> 20) +
+         " MiB of samples would pass the " + std::to_string(kSoundBudgetBytes >> 20) +
+         " MiB the game keeps for sound (" + std::to_string(held >> 20) + " MiB taken)";
+}
+
 // Gives the sound its voice; our copy of the samples goes once OpenAL has its own.
 bool EnsureVoice(Voice& voice, PcmBuffer& pcm) {
   if (voice) return true;
@@ -93,26 +116,36 @@ void LoadThemes() {
   }
 }
 
+unsigned DecodeWorkers() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
 // A piece of "music.lst" on its way into the table.
 struct PieceFile {
   std::string name, path;
   PcmBuffer pcm;
   bool decoded = false;
+  std::string why;  // when not decoded
 };
 
 void Decode(PieceFile& f) {
   std::string bytes;
-  f.decoded = ReadSoundFile(f.path, bytes) && DecodeOgg(bytes, f.pcm);
+  if (!ReadSoundFile(f.path, bytes)) {
+    f.why = "the file cannot be read (a regular file of 1 byte to " +
+            std::to_string(kMaxSoundFileBytes >> 20) + " MiB)";
+    return;
+  }
+  f.decoded = DecodeOgg(bytes, f.pcm, &f.why);
 }
 
 // Decoding is most of the game's startup, so the pieces are decoded on every core at once.
 // The workers touch nothing but their own pieces and are joined before this returns.
-void DecodeAll(std::vector<PieceFile>& files) {
+void DecodeAll(std::span<PieceFile> files) {
   std::atomic<std::size_t> next{0};
   auto work = [&files, &next] {
     for (std::size_t i = next++; i < files.size(); i = next++) Decode(files[i]);
   };
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  const unsigned workers = DecodeWorkers();
   std::vector<std::thread> helpers;
   for (unsigned k = 1; k < workers && k < files.size(); ++k) helpers.emplace_back(work);
   work();
@@ -120,12 +153,15 @@ void DecodeAll(std::vector<PieceFile>& files) {
 }
 
 bool AddPiece(PieceFile& f) {
-  if (!f.decoded) {
-    LogMessage("could not load music ", f.path);
+  if (f.decoded) f.why = BudgetRefusal(f.pcm.bytes.size());
+  if (!f.why.empty() || !f.decoded) {
+    LogMessage("could not load music " + f.path + ": " + f.why);
+    f.pcm = {};
     return false;
   }
   CMusicPiece piece;
   piece.name = f.name;
+  piece.bytes = f.pcm.bytes.size();
   piece.pcm = std::move(f.pcm);
   if (EnsureAudioEngine()) EnsureVoice(piece.voice, piece.pcm);
   SoundTables& t = Tables();
@@ -151,11 +187,14 @@ bool LoadSound(const std::string& name, const std::string& path) {
   SoundTables& t = Tables();
   CSoundEffect& e = t.effects.emplace_back();
   e.volume = static_cast<float>(Clamp100(g_settings.sound_volume));
-  std::string bytes;
-  if (!ReadSoundFile(path, bytes) || !ParseWav(bytes, e.pcm)) {
-    LogMessage("could not load sound ", path);
+  std::string bytes, why = "the file cannot be read";
+  if (!ReadSoundFile(path, bytes) || !ParseWav(bytes, e.pcm, &why) ||
+      !(why = BudgetRefusal(e.pcm.bytes.size())).empty()) {
+    LogMessage("could not load sound " + path + ": " + why);
+    e.pcm = {};
     return false;
   }
+  e.bytes = e.pcm.bytes.size();
   e.loaded = true;
   if (EnsureAudioEngine()) EnsureVoice(e.voice, e.pcm);
   t.effectIndex[name] = static_cast<int>(t.effects.size()) - 1;
@@ -236,8 +275,14 @@ void LoadMusicList() {
     f.name = SPGetString(line, "name", "");
     f.path = JoinPath(g_settings.music_dir, SPGetString(line, "file", ""));
   }
-  DecodeAll(files);
-  for (PieceFile& f : files) AddPiece(f);
+  // A batch a worker: at most that many decoded pieces wait beside those kept, and the
+  // budget takes the pieces in the order of the list, whichever worker ends first.
+  const std::size_t batch = DecodeWorkers();
+  for (std::size_t at = 0; at < files.size(); at += batch) {
+    std::span<PieceFile> part(files.data() + at, std::min(batch, files.size() - at));
+    DecodeAll(part);
+    for (PieceFile& f : part) AddPiece(f);
+  }
   LoadThemes();
 }
 

@@ -15,7 +15,13 @@ bool LoadAvatars() {
     LogMessage("could not load avators.lst");
     return false;
   }
-  for (const std::string& line : list) {
+  for (std::size_t read = 0; read < list.Count(); ++read) {
+    const std::string& line = list.Line(read);
+    if (read == kMaxAvatars) {
+      LogMessage(JoinPath(g_settings.players_dir, "avatars.lst") + ": only its first " +
+                 std::to_string(kMaxAvatars) + " avatars are used");
+      break;
+    }
     auto entry = std::make_unique<CAvatarEntry>();
     entry->file = SPGetString(line, "file", "unknown");
     entry->texture = std::make_unique<CTexture>();
@@ -68,9 +74,14 @@ void LoadPlayers() {
     return;
   }
   g_players.fileState = UserFileState::Loaded;
-  std::size_t unreadable = list.StrayLines();
+  std::size_t unreadable = list.StrayLines(), leftOut = 0;
   for (const std::string& line : list) {
     if (TrimText(SPRawValue(line, "name")).empty()) ++unreadable;  // read as "unknown"
+    if (SPRawValue(line, "name").size() > kMaxStoredNameBytes ||
+        g_players.players.size() == kMaxPlayers) {
+      ++leftOut;
+      continue;
+    }
     if (SPGetInt(line, "active", 0) > 0) {
       g_context.player_index = static_cast<int>(g_players.players.size());
     }
@@ -81,6 +92,12 @@ void LoadPlayers() {
   if (unreadable > 0) {
     g_players.fileState = UserFileState::Partial;
     LogMessage(UnreadableLinesText(path, unreadable));
+  }
+  if (leftOut > 0) {
+    g_players.fileState = UserFileState::Partial;
+    LogMessage(path + ": " + std::to_string(leftOut) + " players left out (a name of more than " +
+               std::to_string(kMaxStoredNameBytes) + " bytes, or past the first " +
+               std::to_string(kMaxPlayers) + " players); the file is kept as it is");
   }
   if (g_players.players.empty()) {
     SetDefaultPlayers();

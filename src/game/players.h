@@ -38,6 +38,13 @@ struct PlayerCatalogue {
 
 extern PlayerCatalogue g_players;  // one for the whole run
 
+// What the game takes from its files where nothing else limits them: the lines of
+// avatars.lst it reads, the players of the players file, and the bytes of a stored name (the
+// name field takes 16 letters, at most 32 bytes; a longer name was not written by the game).
+inline constexpr std::size_t kMaxAvatars = 100;
+inline constexpr std::size_t kMaxPlayers = 1000;
+inline constexpr std::size_t kMaxStoredNameBytes = 64;
+
 // The messages of a user file read in part, and of a file that is therefore not saved.
 std::string UnreadableLinesText(const std::string& path, std::size_t count);
 std::string NotSavedText(UserFileState state, const std::string& what, const std::string& path);

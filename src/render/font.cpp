@@ -83,6 +83,11 @@ bool BakePage(const TrueTypeFont& font, unsigned size, GlyphPage& page) {
     page.ascent = static_cast<float>(ascent) * scale;
     page.lineHeight = static_cast<float>(ascent - descent + gap) * scale;
     page.texture = gfx::CreateTexture(atlas, atlas, rgba.data());
+    if (page.texture == 0 && gfx::GraphicsReady()) {
+      LogMessageOnce("the glyphs of size " + std::to_string(size) +
+                     " find no room among the textures: that text is not drawn");
+      return false;
+    }
     page.valid = true;
     return true;
   }
@@ -113,6 +118,8 @@ float AdvanceUpTo(const GlyphPage& page, std::string_view text, std::size_t end)
 }  // namespace
 
 int OpenFont(const std::string& name, const std::string& path) {
+  std::size_t held = 0;
+  for (const auto& f : g_fonts.fonts) held += f->bytes.size();
   g_fonts.fonts.push_back(std::make_unique<TrueTypeFont>());
   TrueTypeFont& font = *g_fonts.fonts.back();
   const int index = static_cast<int>(g_fonts.fonts.size()) - 1;
@@ -121,6 +128,12 @@ int OpenFont(const std::string& name, const std::string& path) {
           0) {
     font.bytes.clear();
     LogMessage("Failed to open font");
+    return -1;
+  }
+  if (held + font.bytes.size() > kFontBudgetBytes) {
+    font.bytes.clear();
+    LogMessage("font " + path + " is not used: with it the fonts would pass " +
+               std::to_string(kFontBudgetBytes >> 20) + " MiB");
     return -1;
   }
   std::string why;
@@ -145,6 +158,11 @@ bool LoadFonts() {
   }
   bool any = false;
   for (const auto& line : list) {
+    if (g_fonts.fonts.size() == kMaxFonts) {
+      LogMessage(JoinPath(g_settings.fonts_dir, "fonts.lst") + ": only its first " +
+                 std::to_string(kMaxFonts) + " fonts are opened");
+      break;
+    }
     std::string name = SPGetString(line, "name", "");
     if (OpenFont(name, JoinPath(g_settings.fonts_dir, SPGetString(line, "file", ""))) < 0) {
       LogMessage("couldn't load font ", name);

@@ -60,6 +60,10 @@ extern FontRegistry g_fonts;  // one for the whole run
 
 // Font files larger than this are refused: the game's fonts are well under 1 MiB.
 inline constexpr std::size_t kMaxFontFileBytes = 32u << 20;
+// fonts.lst opens at most this many fonts, together at most kFontBudgetBytes of files (the
+// game's two fonts take under 1 MiB): each font's file stays in memory while it is open.
+inline constexpr std::size_t kMaxFonts = 16;
+inline constexpr std::size_t kFontBudgetBytes = 64u << 20;
 
 // Empties the registry (freeing its pages) and opens every font of "fonts.lst" in
 // g_settings.fonts_dir. True only if at least one font loaded; without the list, one

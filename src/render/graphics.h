@@ -228,8 +228,18 @@ void glScissor(int x, int y, int width, int height);
 // A repeating texture wraps around at its edges (tiled ground, track marks); one that does
 // not repeat is sampled clamped to its edge texels, so that a picture drawn scaled does not
 // take in the opposite edge's colour at its border.
+// The textures, with the decoded pictures kept beside them, hold at most
+// kTextureBudgetBytes together (some four times what the game needs with its own data at
+// once: a course's sky, ground and objects, the menus, the fonts); a texture that would
+// pass it is not made.
 GLuint CreateTexture(int width, int height, const std::uint8_t* pixels, bool repeat = true);
 void DeleteTexture(GLuint id);
+inline constexpr std::uint64_t kTextureBudgetBytes = std::uint64_t{256} << 20;
+// RGBA bytes of a texture of that size, and what the budget has left.
+std::uint64_t TextureBytes(int width, int height);
+std::uint64_t TextureMemoryLeft();
+// A decoded picture kept (positive bytes) or dropped (negative) by its texture's owner.
+void CountKeptPicture(std::int64_t bytes);
 // Width and height of a valid texture table entry, 0 x 0 otherwise.
 std::array<int, 2> TextureSize(GLuint id);
 

@@ -45,7 +45,9 @@ struct Frame {
   std::size_t blockCount = 0;
   std::vector<Command> commands;
   std::vector<TextureEntry> textures;
-  std::vector<GLuint> freeIds;  // reused last-freed first
+  std::vector<GLuint> freeIds;        // reused last-freed first
+  std::uint64_t textureBytes = 0;     // RGBA bytes of the valid entries, within the budget
+  std::int64_t keptPictureBytes = 0;  // decoded pictures kept beside their textures
   DrawObserver observer;
   std::vector<Vertex> observedTriangles;  // quads as a triangle list, for the observer
 };
@@ -235,6 +237,7 @@ bool InitGraphics() {
   f.ready = false;
   f.dropLogged = false;
   f.textures.assign(kTextureTableSize, TextureEntry{});
+  f.textureBytes = 0;
   f.freeIds.clear();
   if (!f.vertices) {
     // Allocated once for the whole run and touched now, so frames cause no page faults.
@@ -260,6 +263,7 @@ void ShutdownGraphics() {
   backend::WaitIdle();
   for (auto& t : f.textures) backend::DeleteTexture(t.name);
   f.textures.clear();
+  f.textureBytes = 0;
   f.freeIds.clear();
   f.commands.clear();
   backend::Shutdown();
@@ -341,8 +345,23 @@ void glViewport(int width, int height) {
   f.commands.push_back(c);
 }
 
+std::uint64_t TextureBytes(int width, int height) {
+  return width <= 0 || height <= 0 ? 0 : static_cast<std::uint64_t>(width) * height * 4;
+}
+
+std::uint64_t TextureMemoryLeft() {
+  const std::uint64_t used =
+      f.textureBytes + static_cast<std::uint64_t>(std::max<std::int64_t>(f.keptPictureBytes, 0));
+  return kTextureBudgetBytes - std::min(used, kTextureBudgetBytes);
+}
+
+void CountKeptPicture(std::int64_t bytes) {
+  f.keptPictureBytes += bytes;
+}
+
 GLuint CreateTexture(int width, int height, const std::uint8_t* pixels, bool repeat) {
   if (!f.ready || width <= 0 || height <= 0 || pixels == nullptr) return 0;
+  if (TextureBytes(width, height) > TextureMemoryLeft()) return 0;
   GLuint id = 0;
   if (!f.freeIds.empty()) {
     id = f.freeIds.back();
@@ -355,6 +374,7 @@ GLuint CreateTexture(int width, int height, const std::uint8_t* pixels, bool rep
   std::uint32_t name = backend::CreateTexture(width, height, pixels);
   if (name == 0) return 0;
   if (!f.freeIds.empty()) f.freeIds.pop_back();
+  f.textureBytes += TextureBytes(width, height);
   bool opaque = true;
   for (std::size_t i = 3; i < std::size_t(width) * std::size_t(height) * 4 && opaque; i += 4) {
     opaque = pixels[i] == 255;
@@ -367,6 +387,7 @@ void DeleteTexture(GLuint id) {
   // A freed id is not freed twice: two later textures would otherwise share it.
   if (id == 0 || id >= f.textures.size() || !f.textures[id].valid) return;
   backend::DeleteTexture(f.textures[id].name);
+  f.textureBytes -= TextureBytes(f.textures[id].width, f.textures[id].height);
   f.textures[id] = TextureEntry{};
   f.freeIds.push_back(id);
 }

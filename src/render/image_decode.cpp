@@ -102,6 +102,18 @@ bool ReadPicture(const std::string& path, std::string& bytes) {
   return false;
 }
 
+std::string MiB(std::uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+// Empty when the decoded picture fits in `room` bytes.
+std::string BudgetRefusal(const ImageHeader& h, std::uint64_t room) {
+  const std::uint64_t need = static_cast<std::uint64_t>(h.width) * h.height * 4;
+  if (need <= room) return {};
+  return "its " + SizeText(h) + " pixels need " + MiB(need) + ", more than the " +
+         std::to_string(room >> 20) + " MiB left of the game's picture memory";
+}
+
 }  // namespace
 
 bool ReadImageHeader(const std::string& path, ImageHeader& header) {
@@ -113,10 +125,11 @@ bool ReadImageHeader(const std::string& path, ImageHeader& header) {
 }
 
 bool DecodeImageBytes(const std::string& bytes, const std::string& path, int& width, int& height,
-                      std::vector<std::uint8_t>& pixels) {
+                      std::vector<std::uint8_t>& pixels, std::uint64_t room) {
   ImageHeader header;
   std::string why;
-  if (!ParseHeader(bytes, header, why) || !(why = RefusalOf(header, bytes.size())).empty()) {
+  if (!ParseHeader(bytes, header, why) || !(why = RefusalOf(header, bytes.size())).empty() ||
+      !(why = BudgetRefusal(header, room)).empty()) {
     Refuse(path, why);
     return false;
   }
@@ -140,7 +153,7 @@ bool DecodeImageBytes(const std::string& bytes, const std::string& path, int& wi
 }
 
 bool DecodeImage(const std::string& path, int& width, int& height,
-                 std::vector<std::uint8_t>& pixels) {
+                 std::vector<std::uint8_t>& pixels, std::uint64_t room) {
   std::string bytes;
-  return ReadPicture(path, bytes) && DecodeImageBytes(bytes, path, width, height, pixels);
+  return ReadPicture(path, bytes) && DecodeImageBytes(bytes, path, width, height, pixels, room);
 }

@@ -53,6 +53,7 @@ void PrepareTexturedDraw(unsigned id, const Color4& color) {
 
 CTexture::~CTexture() {
   DeleteTexture(id);
+  if (counted_ != 0) CountKeptPicture(-static_cast<std::int64_t>(counted_));
 }
 
 bool CTexture::Load(const std::string& folder, const std::string& name, bool repeatFlag) {
@@ -61,17 +62,36 @@ bool CTexture::Load(const std::string& folder, const std::string& name, bool rep
 }
 
 bool CTexture::LoadFile(const std::string& path) {
+  // Headless tools run without a GL context: the picture is decoded and kept, and there is
+  // nothing to upload it to. The texture replaced gives its room back to the new one; a
+  // picture kept beside its texture needs its room twice.
+  const bool ready = GraphicsReady();
+  const auto size = TextureSize(id);
+  std::uint64_t room = TextureMemoryLeft() + TextureBytes(size[0], size[1]) + counted_;
+  if (keepPixels) room /= 2;
   int w = 0, h = 0;
   std::vector<std::uint8_t> decoded;
-  if (!DecodeImage(path, w, h, decoded)) return false;
+  if (!DecodeImage(path, w, h, decoded, ready ? room : UINT64_MAX)) return false;
+  DropPixels();
   width = w;
   height = h;
   pixels = std::move(decoded);
   if (id != 0) DeleteTexture(id);
   id = CreateTexture(width, height, pixels.data(), repeat);
-  // Headless tools run without a GL context: the picture is decoded and kept, and there is
-  // nothing to upload it to.
-  return id != 0 || !GraphicsReady();
+  if (id != 0 && !keepPixels) DropPixels();
+  if (id != 0 && keepPixels) {
+    counted_ = pixels.size();
+    CountKeptPicture(static_cast<std::int64_t>(counted_));
+  }
+  return id != 0 || !ready;
+}
+
+void CTexture::DropPixels() {
+  std::vector<std::uint8_t>().swap(pixels);
+  visibleBands.clear();
+  visibleBandsOf = nullptr;
+  if (counted_ != 0) CountKeptPicture(-static_cast<std::int64_t>(counted_));
+  counted_ = 0;
 }
 
 bool LoadTextureList() {
@@ -90,6 +110,7 @@ bool LoadTextureList() {
     }
     if (textures.size() < static_cast<std::size_t>(id) + 1) textures.resize(id + 1);
     auto texture = std::make_unique<CTexture>();
+    texture->keepPixels = true;
     texture->Load(g_settings.textures_dir, SPGetString(line, "file", ""),
                   SPGetBool(line, "repeat", false));
     textures[id] = std::move(texture);

@@ -53,6 +53,7 @@ Polyhedron TreePolyhedron() {
 void EnsureTexture(ObjectType& t) {
   if (t.textureObject || !t.draw) return;
   t.textureObject = std::make_unique<CTexture>();
+  t.textureObject->keepPixels = true;  // for the outline below, then dropped
   t.textureObject->Load(g_settings.objects_dir, t.texture, false);
   // Two bands: a tree's crown narrows to its top, so the outline takes 70 to 90 % of the
   // picture's area for four triangles. More and smaller bands cost more than they save:
@@ -60,6 +61,7 @@ void EnsureTexture(ObjectType& t) {
   // along the bands' shared edges of a distant tree are shaded once for each band.
   const CTexture& picture = *t.textureObject;
   t.outline = FindPictureOutline(picture.pixels, picture.width, picture.height, 1, 2);
+  if (gfx::GraphicsReady()) t.textureObject->DropPixels();
 }
 
 // Image column and row of "trees.png" (turned upside down) to the world position: the

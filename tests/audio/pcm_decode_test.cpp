@@ -152,6 +152,36 @@ TEST(DecodeOgg, ACutStreamGivesItsFirstPartAndNoiseFails) {
   }
 }
 
+// The mixer plays mono and stereo from 8000 to 48000 frames a second: other layouts are
+// refused with the reason, an Ogg stream before any of it is decoded.
+TEST(DecodeOgg, LayoutsTheMixerDoesNotPlayAreRefusedWithTheReason) {
+  const std::string data(64, '\0');
+  const struct {
+    const char* what;
+    std::string file;
+    bool ogg;
+    const char* why;
+  } cases[] = {
+      {"8-channel WAV", Riff(Fmt(1, 8, 22050, 16) + Chunk("data", data)), false,
+       "8 channels, the mixer plays mono or stereo"},
+      {"96 kHz WAV", Riff(Fmt(1, 1, 96000, 16) + Chunk("data", data)), false,
+       "96000 frames a second, the mixer plays 8000 to 48000"},
+      {"4 kHz WAV", Riff(Fmt(1, 2, 4000, 8) + Chunk("data", data)), false,
+       "4000 frames a second, the mixer plays 8000 to 48000"},
+      {"6-channel Ogg", EncodeVorbis(std::vector<float>(6 * 4410, 0.1f), 6, 22050, 0.1f), true,
+       "6 channels, the mixer plays mono or stereo"},
+  };
+  for (const auto& c : cases) {
+    PcmBuffer pcm;
+    std::string why;
+    EXPECT_FALSE(c.ogg ? DecodeOgg(c.file, pcm, &why) : ParseWav(c.file, pcm, &why)) << c.what;
+    EXPECT_EQ(why, c.why) << c.what;
+    EXPECT_TRUE(pcm.bytes.empty()) << c.what;
+  }
+  PcmBuffer edge;
+  EXPECT_TRUE(ParseWav(Riff(Fmt(1, 2, 48000, 16) + Chunk("data", data)), edge));
+}
+
 TEST(ReadSoundFile, TakesRegularNonEmptyFilesOnly) {
   TempDir dir;
   std::string bytes;

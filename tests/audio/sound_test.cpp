@@ -130,11 +130,16 @@ TEST_F(SoundLists, BadFilesAreLoggedAndLeftSilent) {
   dir.Write("music/music.lst", "*[name]one[file]one.ogg\n*[name]bad[file]bad.ogg\n*[name]dir\n");
   LoadSoundList();
   LoadMusicList();
-  for (const char* file : {"bad.wav", "gone.wav", ""}) {
-    EXPECT_TRUE(Logged("could not load sound " + dir.File("sounds/") + file)) << file;
+  const std::string unreadable = "the file cannot be read";
+  for (const auto& [file, why] :
+       {std::pair<std::string, std::string>{"bad.wav", "not a RIFF WAVE file"},
+        {"gone.wav", unreadable},
+        {"", unreadable}}) {
+    EXPECT_TRUE(Logged("could not load sound " + dir.File("sounds/") + file + ": " + why)) << file;
   }
-  EXPECT_TRUE(Logged("could not load music " + dir.File("music/bad.ogg")));
-  EXPECT_TRUE(Logged("could not load music " + dir.File("music/")));
+  EXPECT_TRUE(Logged("could not load music " + dir.File("music/bad.ogg") + ": not Ogg Vorbis"));
+  EXPECT_TRUE(Logged("could not load music " + dir.File("music/") + ": " + unreadable +
+                     " (a regular file of 1 byte to 64 MiB)"));
   EXPECT_TRUE(Logged("could not load racing_themes.lst"));
   EXPECT_EQ(GetSoundIndex("bad"), -1);
   EXPECT_EQ(GetMusicIndex("bad"), -1);

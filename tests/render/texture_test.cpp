@@ -139,6 +139,43 @@ TEST_F(TextureTest, DamagedOrHugePicturesFailCleanly) {
   EXPECT_TRUE(px.empty());
 }
 
+// Once uploaded, a texture's decoded copy goes unless its owner keeps it (the common
+// textures, whose shapes later steps find); the budget counts textures and kept copies, and
+// a picture that would pass it is refused, named, and leaves the texture as it was.
+TEST_F(TextureTest, PicturesLeaveTheirCopyAndStayWithinTheBudget) {
+  WriteList("*[id]1[file]pic.png\n");
+  ASSERT_TRUE(LoadTextureList());
+  EXPECT_EQ(GetCommonTexture(1)->pixels.size(), 200u * 10 * 4) << "a common picture is kept";
+  const std::uint64_t left = TextureMemoryLeft();
+  CTexture plain;
+  ASSERT_TRUE(plain.LoadFile(dir_.File("textures/pic.png")));
+  EXPECT_NE(plain.id, 0u);
+  EXPECT_TRUE(plain.pixels.empty()) << "the decoded copy stayed after the upload";
+  EXPECT_EQ(TextureMemoryLeft(), left - 200 * 10 * 4);
+
+  // Filled up to less than one picture of 2048 x 2048 (16 MiB), made of 256 x 256 blocks.
+  const std::vector<std::uint8_t> block = Solid(256, 256, 9, 9, 9, 255);
+  std::vector<unsigned> filler;
+  while (TextureMemoryLeft() >= TextureBytes(2048, 2048)) {
+    filler.push_back(CreateTexture(256, 256, block.data()));
+    ASSERT_NE(filler.back(), 0u);
+  }
+  ASSERT_TRUE(WritePng(dir_.File("big.png"), 2048, 2048, Solid(2048, 2048, 1, 2, 3, 255)));
+  const unsigned id = plain.id;
+  EXPECT_FALSE(plain.LoadFile(dir_.File("big.png")));
+  EXPECT_EQ(plain.id, id);
+  bool named = false;
+  for (const std::string& line : MessageLog()) {
+    named = named ||
+            line.find("big.png refused: its 2048 x 2048 pixels need 16 MiB") != std::string::npos;
+  }
+  EXPECT_TRUE(named) << "the refusal does not name the picture and its size";
+  EXPECT_EQ(CreateTexture(2048, 2048, Solid(2048, 2048, 1, 2, 3, 255).data()), 0u);
+  for (unsigned f : filler) DeleteTexture(f);
+  EXPECT_TRUE(plain.LoadFile(dir_.File("big.png"))) << "room freed is room again";
+  EXPECT_TRUE(plain.pixels.empty());
+}
+
 TEST_F(TextureTest, TransparentPixelDecodesStraight) {
   ASSERT_TRUE(WritePng(dir_.File("clear.png"), 1, 1, {10, 20, 30, 0}));
   int w = 0, h = 0;
