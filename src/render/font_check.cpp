@@ -1,5 +1,6 @@
 #include "render/font_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -106,10 +107,61 @@ bool GlyphSound(const Glyf& g, int glyph, int depth) {
   return CompositeSound(g, p, g.info.data + end, depth);
 }
 
+// Whether format 4's searches and glyph reads stay within the file for characters first ..
+// last: stb_truetype walks the segments by the subtable's own search fields.
+bool SegmentMapSound(const unsigned char* data, std::size_t map, std::size_t bytes,
+                     std::uint32_t first, std::uint32_t last) {
+  if (map + 14 > bytes) return false;
+  const std::size_t segments = U16(data + map + 6) / 2;
+  if (segments == 0 || map + 16 + 8 * segments > bytes) return false;
+  std::size_t search = 2;
+  unsigned selector = 0;
+  while (search * 2 <= 2 * segments) search *= 2, ++selector;
+  if (U16(data + map + 8) != search || U16(data + map + 10) != selector ||
+      U16(data + map + 12) != 2 * segments - search) {
+    return false;
+  }
+  const std::size_t starts = map + 16 + 2 * segments, offsets = map + 16 + 6 * segments;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::uint32_t start = U16(data + starts + 2 * i), end = U16(data + map + 14 + 2 * i);
+    const std::size_t offset = U16(data + offsets + 2 * i);
+    if (offset == 0 || end < first || start > last || start > end) continue;
+    const std::uint32_t lastRead = std::min(end, last);
+    if (offsets + 2 * i + offset + 2 * (lastRead - start) + 2 > bytes) return false;
+  }
+  return true;
+}
+
+// Whether the character map stb_truetype chose lies within the file, with the counts of its
+// format within it too.
+bool CharacterMapSound(const stbtt_fontinfo& info, std::size_t bytes, std::uint32_t first,
+                       std::uint32_t last) {
+  const std::size_t map = static_cast<std::size_t>(info.index_map);
+  if (map == 0 || map + 8 > bytes) return false;
+  const unsigned char* d = info.data;
+  switch (U16(d + map)) {
+    case 0:
+      return map + 6 + 256 <= bytes;
+    case 4:
+      return SegmentMapSound(d, map, bytes, first, last);
+    case 6:
+      return map + 10 <= bytes && map + 10 + 2u * U16(d + map + 8) <= bytes;
+    case 12:
+    case 13:
+      return map + 16 <= bytes && (bytes - map - 16) / 12 >= U32(d + map + 12);
+    default:
+      return false;  // a format stb_truetype cannot search (it stops on an assertion)
+  }
+}
+
 }  // namespace
 
 bool GlyphOutlinesSound(const stbtt_fontinfo& info, std::size_t fontBytes, std::uint32_t first,
                         std::uint32_t count, std::string& why) {
+  if (!CharacterMapSound(info, fontBytes, first, first + count - 1)) {
+    why = "its character map runs past its data";
+    return false;
+  }
   if (info.glyf == 0) return true;
   if (info.head <= 0 || static_cast<std::size_t>(info.head) + 20 > fontBytes) {
     why = "no usable head table";

@@ -7,7 +7,8 @@
 
 #include <stb/stb_truetype.h>
 
-// Whether the outlines of code points first .. first + count - 1 lie within the font's data:
+// Whether the character map and the outlines of code points first .. first + count - 1 lie
+// within the font's data: the map's counts and search fields within its bytes;
 // each glyph's contours, points, flags and coordinates within its own bytes of 'glyf', its
 // box ordered and within 4 em of the origin, a composite's parts glyphs of the font at most
 // 8 deep. Otherwise `why` says what is wrong. Fonts with CFF outlines have no 'glyf' and
