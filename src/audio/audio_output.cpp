@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "data/message_log.h"
 
@@ -14,6 +18,31 @@ namespace {
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// ALSA and OpenAL Soft write lines of their own to standard error when no device opens,
+// and again at every later attempt; the game says it once itself (in the message log), so
+// their lines are kept out while a device is asked for.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 // The one output of the program: device, context and the retry bookkeeping.
 struct AudioEngine {
@@ -58,8 +87,13 @@ bool EnsureAudioEngine() {
   e.attempted = true;
   e.lastAttempt = now;
   ++e.attempts;
-  e.device = alcOpenDevice(nullptr);
-  if (e.device != nullptr && OpenContext(e, nullptr)) {
+  bool opened = false;
+  {
+    QuietStandardError quiet;
+    e.device = alcOpenDevice(nullptr);
+    opened = e.device != nullptr && OpenContext(e, nullptr);
+  }
+  if (opened) {
     e.loopback = false;
     return true;
   }
@@ -134,6 +168,10 @@ void StopVoice(const Voice& voice) {
 
 void SetVoiceVolume(const Voice& voice, float volume) {
   if (voice) alSourcef(voice.source, AL_GAIN, std::clamp(volume, 0.0f, 100.0f) / 100.0f);
+}
+
+void SetVoicePitch(const Voice& voice, float pitch) {
+  if (voice) alSourcef(voice.source, AL_PITCH, std::clamp(pitch, 0.5f, 2.0f));
 }
 
 void DestroyVoice(Voice& voice) {

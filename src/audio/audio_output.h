@@ -1,7 +1,8 @@
 // The audio output on OpenAL Soft: one device and context for the whole run, and one voice
 // (a source with one buffer holding the whole sound) per effect or piece. Without a sound
 // device nothing plays and everything else goes on; the device is looked for again at most
-// every few seconds, never every frame.
+// every few seconds, never every frame, and the libraries underneath are kept from
+// writing their complaints to standard error each time.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ bool VoicePlaying(const Voice& voice);
 void StopVoice(const Voice& voice);
 // Volume 0..100 (clamped), applied at once.
 void SetVoiceVolume(const Voice& voice, float volume);
+// Playback speed and pitch together, 0.5..2 (clamped), applied at once.
+void SetVoicePitch(const Voice& voice, float pitch);
 void DestroyVoice(Voice& voice);
 // Seconds played into the buffer (0 when stopped).
 double VoiceSeconds(const Voice& voice);

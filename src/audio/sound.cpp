@@ -24,6 +24,8 @@ struct CSoundEffect {
   std::size_t bytes = 0;  // of the samples, wherever they are held
   Voice voice;
   float volume = 100;  // 0..100
+  float level = 1;     // 0..1, the share of the volume played
+  float pitch = 1;     // 0.5..2
   bool loop = false;   // the loop flag of the last start
   bool loaded = false;
   int starts = 0;
@@ -216,7 +218,8 @@ void PlaySound(int index, bool loop) {
   if (VoicePlaying(e.voice)) return;
   e.loop = loop;
   if (!e.loaded || !EnsureVoice(e.voice, e.pcm)) return;
-  SubmitAndStart(e.voice, loop, e.volume);
+  SetVoicePitch(e.voice, e.pitch);
+  SubmitAndStart(e.voice, loop, e.volume * e.level);
   ++e.starts;
 }
 
@@ -237,7 +240,17 @@ void SetSoundVolume(const std::string& name, int volume) {
   if (!InTable(t.effects, index)) return;
   CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
   e.volume = static_cast<float>(Clamp100(volume));
-  SetVoiceVolume(e.voice, e.volume);
+  SetVoiceVolume(e.voice, e.volume * e.level);
+}
+
+void SetSoundMotion(int index, float level, float pitch) {
+  SoundTables& t = Tables();
+  if (!InTable(t.effects, index)) return;
+  CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
+  e.level = std::clamp(level, 0.0f, 1.0f);
+  e.pitch = std::clamp(pitch, 0.5f, 2.0f);
+  SetVoiceVolume(e.voice, e.volume * e.level);
+  SetVoicePitch(e.voice, e.pitch);
 }
 
 void StopAllSounds() {
@@ -255,7 +268,7 @@ SoundStatus GetSoundStatus(int index) {
   const SoundTables& t = Tables();
   if (!InTable(t.effects, index)) return {};
   const CSoundEffect& e = t.effects[static_cast<std::size_t>(index)];
-  return {VoicePlaying(e.voice), e.loop, e.volume / 100.0f, e.starts};
+  return {VoicePlaying(e.voice), e.loop, e.volume / 100.0f, e.level, e.pitch, e.starts};
 }
 
 SoundStatus GetSoundStatus(const std::string& name) {

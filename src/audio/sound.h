@@ -24,6 +24,9 @@ void PlaySound(const std::string& name, bool loop = false);
 void HaltSound(int index);
 // Volume 0..100 (clamped) of a named effect, applied at once when it has a voice.
 void SetSoundVolume(const std::string& name, int volume);
+// How a looping effect follows what makes it (the slide follows the speed): its volume
+// scaled by `level` 0..1 and its pitch 0.5..2, applied at once and kept for its next start.
+void SetSoundMotion(int index, float level, float pitch);
 void StopAllSounds();
 // Stops every effect and empties the table.
 void FreeSounds();
@@ -33,7 +36,9 @@ struct SoundStatus {
   bool playing = false;  // its voice is playing
   bool looping = false;  // the loop flag of its last start
   float gain = 0;        // its volume / 100
-  int starts = 0;        // how often it was started since it was loaded
+  float level = 1;       // the share of that volume it plays at (SetSoundMotion)
+  float pitch = 1;
+  int starts = 0;  // how often it was started since it was loaded
 };
 SoundStatus GetSoundStatus(int index);
 SoundStatus GetSoundStatus(const std::string& name);

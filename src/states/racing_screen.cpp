@@ -33,6 +33,22 @@ void TerrainSound::Update(int underRider, float dt) {
   playing = current;
 }
 
+float SlideLevel(double speed) {
+  // At the loudest a seventh of the effect's volume: the slide loops under the whole race
+  // and the race music, at its default volume of 20, must stay some 6 dB above it.
+  constexpr double kLoudest = 0.14;
+  const double share = std::clamp((speed - 0.3) / 19.7, 0.0, 1.0);
+  return static_cast<float>(kLoudest * std::pow(share, 0.8));
+}
+
+float SlidePitch(double speed) {
+  return static_cast<float>(0.75 + 0.5 * std::clamp(speed / 30, 0.0, 1.0));
+}
+
+void TerrainSound::FollowSpeed(double speed) const {
+  if (playing >= 0) SetSoundMotion(playing, SlideLevel(speed), SlidePitch(speed));
+}
+
 void ApplyRaceSoundVolumes() {
   struct Factor {
     const char* name;
@@ -105,6 +121,7 @@ void CRacing::UpdateTerrainSound(float dt) {
   const auto& types = TerrainTypes();
   bool known = t >= 0 && t < static_cast<int>(types.size());
   sound_.Update(known ? types[t].sound : -1, dt);
+  sound_.FollowSpeed(b.velocity.Length());
 }
 
 // Ends the race when the simulation asks, or when the run-out after the finish line has

@@ -15,8 +15,16 @@ struct TerrainSound {
   float stableFor = 0;                             // seconds the candidate has been seen
 
   void Update(int underRider, float dt);
+  // The playing sound's volume and pitch follow the rider's speed (metres per second).
+  void FollowSpeed(double speed) const;
   void Reset();
 };
+
+// The share of the slide's volume at a speed in metres per second: silent at a standstill,
+// rising to its loudest (0.14) at 20 m/s (72 km/h).
+float SlideLevel(double speed);
+// The slide's pitch at a speed: 0.75 at a standstill up to 1.25 at 30 m/s and beyond.
+float SlidePitch(double speed);
 
 class CRacing : public State {
  public:

@@ -2,6 +2,8 @@
 // point and the race score, without a window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
@@ -159,6 +161,44 @@ TEST(TerrainSoundTest, AChangeMustLastBeforeTheLoopFollows) {
   for (int i = 0; i < 5; ++i) sound.Update(-1, dt);  // in the air
   EXPECT_FALSE(Looping(ice));
   EXPECT_EQ(GetSoundStatus(ice).starts, 1) << "a running loop is not started again";
+}
+
+// The shipped slide on snow, looped as the racing screen does, at the default volumes: its
+// level rises with the speed from silence at a standstill, its pitch with it, and the race
+// music stays well above it at the speeds of a race.
+TEST(SlideSound, FollowsTheSpeedUnderTheRaceMusic) {
+  LoopbackAudio audio;
+  g_settings = CSettings{};
+  ASSERT_TRUE(LoadSound("snow_sound", std::string(GLISSADE_DATA_DIR) + "/sounds/snow.wav"));
+  ASSERT_TRUE(LoadMusic("race_1", std::string(GLISSADE_DATA_DIR) + "/music/race_1.ogg"));
+  ApplyRaceSoundVolumes();
+  const int snow = GetSoundIndex("snow_sound");
+  TerrainSound sound;
+  sound.Reset();
+  sound.Update(snow, 0.2f);
+  sound.Update(snow, 0.2f);  // a surface must last before its sound starts
+  ASSERT_TRUE(Looping(snow));
+  const double speeds[] = {0, 2, 8, 15, 25};  // metres per second
+  double levels[5];
+  float pitches[5];
+  for (int i = 0; i < 5; ++i) {
+    sound.FollowSpeed(speeds[i]);
+    levels[i] = LeftRms(RenderLoopback(kLoopbackRate / 2));
+    pitches[i] = GetSoundStatus(snow).pitch;
+  }
+  EXPECT_LT(levels[0], 1) << "the slide sounds at a standstill";
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_GT(levels[i], levels[i - 1] * 1.1) << speeds[i] << " m/s";
+    EXPECT_GT(pitches[i], pitches[i - 1]) << speeds[i] << " m/s";
+  }
+  // 54 km/h, a race's usual pace: the music at least 6 dB above the slide.
+  const double slide = levels[3];
+  HaltSound(snow);
+  ASSERT_TRUE(PlayMusic(GetMusicIndex("race_1"), g_settings.music_volume));
+  const double music = LeftRms(RenderLoopback(kLoopbackRate * 4));
+  std::printf("slide at 0, 2, 8, 15, 25 m/s: %.0f %.0f %.0f %.0f %.0f RMS, music %.0f RMS\n",
+              levels[0], levels[1], levels[2], levels[3], levels[4], music);
+  EXPECT_GT(music, 2 * slide) << "the slide buries the race music";
 }
 
 TEST(RaceSoundVolumes, FollowTheSoundVolumeOption) {
