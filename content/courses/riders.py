@@ -16,6 +16,7 @@ import math
 import os
 import re
 import subprocess
+import tempfile
 
 TREES = ("spruce", "fir", "shrub", "birch", "larch", "bare_tree", "snowy_bush", "boulder")
 FPS = 60
@@ -88,12 +89,17 @@ class Sim:
     """One race in glissade-sim --drive: hold controls for some frames, read the frames."""
 
     def __init__(self, sim, data_dir, key, wind=0, seed=1):
+        self.errors = tempfile.TemporaryFile()  # what the simulator says, read if it fails
         self.proc = subprocess.Popen(
             [sim, "--data-dir", data_dir, "--course", key, "--drive", "--wind", str(wind),
              "--seed", str(seed)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.errors,
             text=True, bufsize=1)
-        self.proc.stdout.readline()  # the log's header
+        if not self.proc.stdout.readline():  # the log's header, or nothing when it failed
+            self.proc.wait()
+            self.errors.seek(0)
+            raise RuntimeError(f"glissade-sim could not race {key} (exit {self.proc.returncode}): "
+                               + self.errors.read().decode(errors="replace").strip())
         self.over = False
 
     def hold(self, controls, frames):
@@ -121,6 +127,7 @@ class Sim:
     def close(self):
         self.proc.stdin.close()
         self.proc.wait()
+        self.errors.close()
 
 
 # A frame of the race log: time, x, y, z, vx, vy, vz, speed, herring, airborne, finished

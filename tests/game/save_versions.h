@@ -125,11 +125,11 @@ class SaveVersions {
     return -1;
   }
 
-  static int ActivePlayer(int v) { return v == 0 ? 7 : 1103; }
+  static int ActivePlayer(int v) { return v == 0 ? 7 : 903; }
 
   static std::vector<CPlayerEntry> MakePlayers(int v) {
     std::vector<CPlayerEntry> players;
-    const int count = v == 0 ? 1000 : 1200;
+    const int count = v == 0 ? 800 : 1000;  // within the players file's 1000
     for (int i = 0; i < count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "%s %04d", v == 0 ? "Ann" : "Bo", i);

@@ -9,14 +9,14 @@ TEST(KeyTable, MapsTheGameKeysAndNothingElse) {
     SDL_Keycode sdl;
     GameKey game;
   } cases[] = {
-      {SDLK_a, 0},       {SDLK_z, 25},        {SDLK_0, 26},        {SDLK_9, 35},
-      {SDLK_ESCAPE, 36}, {SDLK_LCTRL, 37},    {SDLK_RCTRL, 37},    {SDLK_LSHIFT, 38},
-      {SDLK_RSHIFT, 38}, {SDLK_SPACE, 57},    {SDLK_RETURN, 58},   {SDLK_BACKSPACE, 59},
-      {SDLK_TAB, 60},    {SDLK_PAGEUP, 61},   {SDLK_PAGEDOWN, 62}, {SDLK_END, 63},
-      {SDLK_HOME, 64},   {SDLK_DELETE, 66},   {SDLK_LEFT, 71},     {SDLK_RIGHT, 72},
-      {SDLK_UP, 73},     {SDLK_DOWN, 74},     {SDLK_F1, 85},       {SDLK_F12, 96},
-      {SDLK_KP_5, -1},   {SDLK_LALT, -1},     {SDLK_LGUI, -1},     {SDLK_COMMA, -1},
-      {SDLK_F13, -1},    {SDLK_KP_ENTER, -1},
+      {SDLK_a, 0},       {SDLK_z, 25},         {SDLK_0, 26},        {SDLK_9, 35},
+      {SDLK_ESCAPE, 36}, {SDLK_LCTRL, 37},     {SDLK_RCTRL, 37},    {SDLK_LSHIFT, 38},
+      {SDLK_RSHIFT, 38}, {SDLK_SPACE, 57},     {SDLK_RETURN, 58},   {SDLK_BACKSPACE, 59},
+      {SDLK_TAB, 60},    {SDLK_PAGEUP, 61},    {SDLK_PAGEDOWN, 62}, {SDLK_END, 63},
+      {SDLK_HOME, 64},   {SDLK_DELETE, 66},    {SDLK_LEFT, 71},     {SDLK_RIGHT, 72},
+      {SDLK_UP, 73},     {SDLK_DOWN, 74},      {SDLK_F1, 85},       {SDLK_F12, 96},
+      {SDLK_KP_5, -1},   {SDLK_LALT, -1},      {SDLK_LGUI, -1},     {SDLK_COMMA, 39},
+      {SDLK_PERIOD, 40}, {SDLK_SEMICOLON, -1}, {SDLK_F13, -1},      {SDLK_KP_ENTER, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(TranslateKey(c.sdl), c.game) << SDL_GetKeyName(c.sdl);
 }

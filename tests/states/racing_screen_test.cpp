@@ -131,7 +131,7 @@ TEST_F(RacingInput, PadButtonsHoldTheirControls) {
     racing.OnJoystickButton(button, false);
     EXPECT_FALSE(c.*control) << button;
   }
-  racing.OnJoystickButton(9, true);
+  racing.OnJoystickButton(5, true);  // the right shoulder does nothing unless bound
   EXPECT_EQ(g_stateManager.next, nullptr);
 }
 
