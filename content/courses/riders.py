@@ -102,9 +102,26 @@ class Sim:
                                + self.errors.read().decode(errors="replace").strip())
         self.over = False
 
+    def send(self, command):
+        """Writes one command; False when the race had ended and the simulator had gone.
+        The race can end on the last frame of a hold, and then the simulator's "over"
+        is not read before the next command is written: a closed pipe is that end, unless
+        the simulator failed."""
+        try:
+            self.proc.stdin.write(command + "\n")
+            self.proc.stdin.flush()
+            return True
+        except BrokenPipeError:
+            if self.proc.wait() != 0:
+                self.errors.seek(0)
+                raise RuntimeError(f"glissade-sim failed (exit {self.proc.returncode}): "
+                                   + self.errors.read().decode(errors="replace").strip())
+            self.over = True
+            return False
+
     def hold(self, controls, frames):
-        self.proc.stdin.write(f"{frames} {controls}\n")
-        self.proc.stdin.flush()
+        if not self.send(f"{frames} {controls}"):
+            return []
         rows = []
         for _ in range(frames):
             line = self.proc.stdout.readline()
@@ -120,12 +137,14 @@ class Sim:
         return rows
 
     def place(self, x, z, vx, vz):
-        self.proc.stdin.write(f"place {x:.4f} {z:.4f} {vx:.4f} {vz:.4f}\n")
-        self.proc.stdin.flush()
+        assert self.send(f"place {x:.4f} {z:.4f} {vx:.4f} {vz:.4f}"), "the race ended before the place"
         assert self.proc.stdout.readline().strip() == "ok", "glissade-sim did not place the rider"
 
     def close(self):
-        self.proc.stdin.close()
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:  # the simulator had ended the race and gone
+            pass
         self.proc.wait()
         self.errors.close()
 
