@@ -209,6 +209,18 @@ Vec3 SPGetVector3Within(const std::string& line, const std::string& tag, const V
           Within(v.z, tag, range, file)};
 }
 
+std::string SPGetText(const std::string& line, const std::string& tag, const std::string& def,
+                      std::size_t maxBytes, const std::string& file) {
+  std::string text = SPGetString(line, tag, def);
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;  // not inside a UTF-8 sequence: back to the start of one
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  LogMessage(file + ": [" + tag + "] of " + std::to_string(text.size()) + " bytes is cut to " +
+             std::to_string(end));
+  text.resize(end);
+  return text;
+}
+
 bool SPGetBool(const std::string& line, const std::string& tag, bool def) {
   return TextToBool(TrimText(SPRawValue(line, tag)), def);
 }

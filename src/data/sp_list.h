@@ -99,6 +99,14 @@ float SPGetFloatWithin(const std::string& line, const std::string& tag, float de
 // The same for each number of a vector ("x y z").
 Vec3 SPGetVector3Within(const std::string& line, const std::string& tag, const Vec3& def,
                         NumberRange range, const std::string& file);
+// As SPGetString, for a text shown on screen (a name, a description): one longer than
+// `maxBytes` is cut at the last whole character within them and reported, naming `file`.
+std::string SPGetText(const std::string& line, const std::string& tag, const std::string& def,
+                      std::size_t maxBytes, const std::string& file);
+// Bytes of a name a data file may give (a course, cup, event or character).
+inline constexpr std::size_t kMaxNameBytes = 64;
+// Bytes of a description a data file may give (what the menus' boxes show, many times over).
+inline constexpr std::size_t kMaxDescriptionBytes = 1024;
 
 // Writers on one line.
 int SPFindTag(const std::string& line, const std::string& tag);

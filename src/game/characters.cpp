@@ -55,7 +55,7 @@ bool LoadCharacters() {
   for (const std::string& line : list) {
     CCharacterEntry entry;
     entry.dir = SPGetString(line, "dir", "");
-    entry.name = SPGetString(line, "name", entry.dir);
+    entry.name = SPGetText(line, "name", entry.dir, kMaxNameBytes, "characters.lst");
     entry.type = CharacterType(SPGetString(line, "type", ""));
     if (!LoadCharacterFolder(entry)) {
       LogMessage("character not offered: it cannot be loaded", entry.dir);

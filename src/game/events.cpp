@@ -122,8 +122,8 @@ bool ReadCup(const std::string& line, CCupDef& cup) {
     LogLine("a cup needs a one-word [cup] id; dropped", line);
     return false;
   }
-  cup.name = SPGetString(line, "name", "unknown");
-  cup.desc = SPGetString(line, "desc");
+  cup.name = SPGetText(line, "name", "unknown", kMaxNameBytes, "events.lst");
+  cup.desc = SPGetText(line, "desc", "", kMaxDescriptionBytes, "events.lst");
   const int n = ListedCount(line, "cup " + cup.id);
   for (int i = 1; i <= n; ++i) {
     const std::string key = SPGetString(line, std::to_string(i));
@@ -149,7 +149,7 @@ bool ReadEvent(const std::string& line, CEventDef& event) {
     LogLine("an event without [event] is dropped", line);
     return false;
   }
-  event.name = SPGetString(line, "name", "unknown");
+  event.name = SPGetText(line, "name", "unknown", kMaxNameBytes, "events.lst");
   const int n = ListedCount(line, "event " + event.key);
   for (int i = 1; i <= n; ++i) {
     const std::string id = SPGetString(line, std::to_string(i));

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "data/sp_list.h"
 #include "game/game_context.h"
+#include "game/players.h"
 
 HighscoreCatalogue g_highscores;
 
@@ -89,15 +90,25 @@ ScoreTable ReadHighscoreText(const std::string& text, std::size_t& unreadable) {
   list.AddText(text);
   ScoreTable table;
   unreadable = list.StrayLines();
+  std::size_t lists = 0;
   for (const std::string& line : list) {
     // Read as far as it goes, as "unknown" or no points, but counted.
     if (SPRawValue(line, "course").empty() || TextToInt(SPRawValue(line, "pts"), -1) < 0) {
       ++unreadable;
     }
+    const std::string group = SPGetString(line, "group", "default");
+    const std::string course = SPGetString(line, "course", "unknown");
     CScoreEntry entry{SPGetString(line, "plyr", "unknown"), SPGetInt(line, "pts", 0),
                       SPGetInt(line, "herr", 0), SPGetFloat(line, "time", 0.0f)};
-    AddScore(table, SPGetString(line, "group", "default"), SPGetString(line, "course", "unknown"),
-             entry);
+    // Names no player or course could have, and lists past any catalogue, are left out
+    // (and counted, so that the file is kept): a hand-made file cannot cost gigabytes.
+    const bool newList = FindScoreList(table, group, course) == nullptr;
+    if (group.size() > kMaxStoredNameBytes || course.size() > kMaxStoredNameBytes ||
+        entry.player.size() > kMaxStoredNameBytes || (newList && lists == kMaxScoreLists)) {
+      ++unreadable;
+      continue;
+    }
+    if (AddScore(table, group, course, entry) != kNotScored && newList) ++lists;
   }
   return table;
 }

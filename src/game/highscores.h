@@ -20,6 +20,8 @@ struct CScoreEntry {
 };
 
 inline constexpr int kMaxScores = 8;
+// Course lists a highscore file may hold (a thousand courses, far past any catalogue).
+inline constexpr std::size_t kMaxScoreLists = 1000;
 // AddScore's answer when the result scored under 1 point and is not kept.
 inline constexpr int kNotScored = 999;
 

@@ -28,7 +28,7 @@ void ReadDimensions(CourseEntry& c, const std::string& line) {
     const NumberRange range{static_cast<float>(lo), static_cast<float>(hi)};
     return static_cast<double>(SPGetFloatWithin(line, tag, static_cast<float>(def), range, file));
   };
-  c.author = SPGetString(line, "author", Text(kTextUnknown));
+  c.author = SPGetText(line, "author", Text(kTextUnknown), kMaxNameBytes, file);
   c.width = num("width", 100);
   c.length = num("length", 1000);
   c.play_width = within("play_width", 90, 0, std::max(c.width, 0.0));
@@ -51,8 +51,9 @@ void ReadDimensions(CourseEntry& c, const std::string& line) {
 
 void ReadTexts(CourseEntry& c, const std::string& last) {
   const std::string& code = LanguageCode(g_settings.language);
-  std::string description = SPGetString(last, "desc-" + code, "");
-  if (description.empty()) description = SPGetString(last, "desc", "");
+  const std::string file = c.dir + "/course.dim";
+  std::string description = SPGetText(last, "desc-" + code, "", kMaxDescriptionBytes, file);
+  if (description.empty()) description = SPGetText(last, "desc", "", kMaxDescriptionBytes, file);
   if (!description.empty()) {
     // The description box is 335 x scale - 16 pixels wide and shows the text with the
     // current font at 16 x scale x the font's scale factor: the lines break where they will
@@ -65,7 +66,7 @@ void ReadTexts(CourseEntry& c, const std::string& last) {
     g_fonts.currentSize = size;
     if (c.description.size() > kMaxDescriptionLines) c.description.resize(kMaxDescriptionLines);
   }
-  std::string name = SPGetString(last, "name-" + code, "");
+  std::string name = SPGetText(last, "name-" + code, "", kMaxNameBytes, file);
   if (!name.empty()) c.name = name;
 }
 
@@ -132,7 +133,8 @@ bool LoadCourseList(CourseGroup& group, const std::string& folder) {
   group.courses.resize(list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) {
     CourseEntry& c = group.courses[i];
-    c.name = SPGetString(list.Line(i), "name", "");
+    c.name =
+        SPGetText(list.Line(i), "name", "", kMaxNameBytes, JoinPath(group.name, "courses.lst"));
     c.dir = SPGetString(list.Line(i), "dir", "nodir");
     c.group = group.name;
     if (IsDirectory(JoinPath(folder, c.dir))) {

@@ -79,6 +79,31 @@ TEST(SPGetters, MultiNumberValuesAreAllOrNothing) {
   EXPECT_EQ(SPGetIndex3("[i] 1 2", "i"), (Index3{0, 0, 0}));
 }
 
+// Texts for the screen stop at a size, never inside a character, and say so.
+TEST(SPGetters, LongTextsAreCutAtAWholeCharacter) {
+  struct Case {
+    std::string value;
+    std::size_t maxBytes;
+    std::string expected;
+  } cases[] = {
+      {"Birch Meadow", 12, "Birch Meadow"},
+      {"Birch Meadow", 5, "Birch"},
+      {"M\xC3\xBChle", 2, "M"},  // the cut would split the two bytes of the u with umlaut
+      {"M\xC3\xBChle", 3, "M\xC3\xBC"},
+      {"\xE2\x96\xB2\xE2\x96\xB2", 5, "\xE2\x96\xB2"},
+      {std::string(1 << 20, 'x'), kMaxNameBytes, std::string(kMaxNameBytes, 'x')},
+  };
+  for (const Case& c : cases) {
+    ClearMessageLog();
+    EXPECT_EQ(SPGetText("[name] " + c.value, "name", "none", c.maxBytes, "cups.lst"), c.expected);
+    EXPECT_EQ(Logged("cups.lst: [name] of " + std::to_string(c.value.size()) + " bytes is cut to " +
+                     std::to_string(c.expected.size())),
+              c.expected != c.value)
+        << c.expected;
+  }
+  EXPECT_EQ(SPGetText("[other] x", "name", "none", 8, "cups.lst"), "none");
+}
+
 TEST(SPWriters, SetReplacesTheValueOrAppends) {
   std::string a = "[a] 5 [b] 6";
   SPSetInt(a, "a", 7);

@@ -294,7 +294,9 @@ TEST_F(HighscoreFolder, IndentedRecordsAreRecordsOfTheirOwn) {
 TEST_F(HighscoreFolder, AFileWithLinesThatAreNoRecordsIsNamedAndKept) {
   for (const std::string& bad : {std::string("garbage without a star\n"),
                                  std::string("*[group] default [plyr] Cy [pts] 70\n"),
-                                 std::string("*[group] default [course] a [pts] many\n")}) {
+                                 std::string("*[group] default [course] a [pts] many\n"),
+                                 "*[group] default [course] a [plyr] " +
+                                     std::string(kMaxStoredNameBytes + 1, 'x') + " [pts] 70\n"}) {
     SCOPED_TRACE(bad);
     ClearMessageLog();
     dir_.Write("highscore", kTwoLines + bad);
@@ -305,6 +307,22 @@ TEST_F(HighscoreFolder, AFileWithLinesThatAreNoRecordsIsNamedAndKept) {
     EXPECT_FALSE(SaveHighscores());
     EXPECT_EQ(dir_.Read("highscore"), kTwoLines + bad);
   }
+}
+
+// A file of more course lists than any catalogue keeps the first thousand, and is kept.
+TEST_F(HighscoreFolder, AFileOfTooManyCoursesKeepsTheFirstAndIsKept) {
+  std::string text;
+  for (std::size_t i = 0; i <= kMaxScoreLists; ++i) {
+    text += "*[group] default [course] c" + std::to_string(i) + " [plyr] Ann [pts] 5\n";
+  }
+  dir_.Write("highscore", text);
+  ASSERT_TRUE(LoadHighscores());
+  EXPECT_EQ(g_highscores.table.at("default").size(), kMaxScoreLists);
+  EXPECT_EQ(FindScoreList(g_highscores.table, "default", "c" + std::to_string(kMaxScoreLists)),
+            nullptr);
+  EXPECT_EQ(g_highscores.fileState, UserFileState::Partial);
+  EXPECT_FALSE(SaveHighscores());
+  EXPECT_EQ(dir_.Read("highscore"), text);
 }
 
 }  // namespace
