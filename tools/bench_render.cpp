@@ -17,6 +17,7 @@
 #include "data/settings.h"
 #include "offscreen_gl.h"
 #include "render/graphics.h"
+#include "render/reference_layer.h"
 
 using namespace gfx;
 using Clock = std::chrono::steady_clock;
@@ -78,19 +79,13 @@ void QuadsInOneDraw(GLuint texture) {
 }
 
 // A quad over the whole window at depth `z` (metres in front of the camera), textured when
-// `texture` is not 0, lit and fogged when `litFogged`.
-void FullScreenQuad(GLuint texture, bool litFogged, float z = -5) {
+// `texture` is not 0. The lit and fogged one is the game's `ReferenceLayer`.
+void FullScreenQuad(GLuint texture, float z = -5) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(60, static_cast<double>(kWidth) / kHeight, 0.1, 105);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  if (litFogged) {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_FOG);
-    glFogf(GL_FOG_START, 1);
-    glFogf(GL_FOG_END, 20);
-  }
   if (texture == 0) glDisable(GL_TEXTURE_2D);
   glBindTexture(0, texture);
   glBegin(GL_QUADS);
@@ -104,8 +99,6 @@ void FullScreenQuad(GLuint texture, bool litFogged, float z = -5) {
   glTexCoord2f(0, 8);
   glVertex3f(-10, 10, z);
   glEnd();
-  glDisable(GL_LIGHTING);
-  glDisable(GL_FOG);
   glEnable(GL_TEXTURE_2D);
 }
 
@@ -113,8 +106,8 @@ void FullScreenQuad(GLuint texture, bool litFogged, float z = -5) {
 // it costs only what the rasteriser spends on pixels it then throws away.
 void HiddenQuad(GLuint texture) {
   glEnable(GL_DEPTH_TEST);
-  FullScreenQuad(0, false, -5);
-  FullScreenQuad(texture, false, -5.5f);
+  FullScreenQuad(0, -5);
+  FullScreenQuad(texture, -5.5f);
   glDisable(GL_DEPTH_TEST);
 }
 
@@ -157,20 +150,11 @@ GLuint CheckerTexture(std::uint8_t shade) {
   return CreateTexture(64, 64, px.data());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
-  std::string error;
-  SDL_Window* window = OpenOffscreenGl(kWidth, kHeight, error);
-  if (window == nullptr) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  g_screen.width = kWidth;
-  g_screen.height = kHeight;
+// Times every scene and prints its line; the textures and the layer are made and let go
+// while the graphics layer is up.
+void RunScenes(SDL_Window* window, int frames) {
   GLuint a = CheckerTexture(40), b = CheckerTexture(200);
-
+  const ReferenceLayer layer;  // the yardstick `--layer-frames` times in the game
   struct Scene {
     const char* name;
     int draws;
@@ -181,9 +165,9 @@ int main(int argc, char** argv) {
       {"4096 quads, one draw", 1, [&] { QuadsInOneDraw(a); }},
       {"4096 quads, textures alternating", 4096,
        [&] { Quads([&](int i) { return i % 2 ? b : a; }); }},
-      {"full-screen lit fogged textured quad", 1, [&] { FullScreenQuad(a, true); }},
-      {"full-screen textured quad", 1, [&] { FullScreenQuad(a, false); }},
-      {"full-screen untextured quad", 1, [&] { FullScreenQuad(0, false); }},
+      {"reference layer (lit fogged textured)", 1, [&] { layer.Draw(kWidth, kHeight); }},
+      {"full-screen textured quad", 1, [&] { FullScreenQuad(a); }},
+      {"full-screen untextured quad", 1, [&] { FullScreenQuad(0); }},
       {"untextured quad, then one hidden behind", 2, [&] { HiddenQuad(0); }},
       {"untextured quad, then a textured hidden", 2, [&] { HiddenQuad(a); }},
   };
@@ -197,6 +181,23 @@ int main(int argc, char** argv) {
                 r.faultsPerFrame);
   }
   std::printf("one-state quads / one-draw quads: %.2f\n", results[1].frameMs / results[2].frameMs);
+  DeleteTexture(a);
+  DeleteTexture(b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = argc > 1 ? std::atoi(argv[1]) : 200;
+  std::string error;
+  SDL_Window* window = OpenOffscreenGl(kWidth, kHeight, error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  g_screen.width = kWidth;
+  g_screen.height = kHeight;
+  RunScenes(window, frames);
   ShutdownGraphics();
   SDL_DestroyWindow(window);
   SDL_Quit();
