@@ -89,9 +89,10 @@ void TerrainTree::Init(int nx, int ny, double sx, double sz, const Vec3& camera,
   NodeCorners rc;
   rc.level = rootLevel_;
   root_ = std::make_unique<QuadNode>(rc);
-  // More squares than ever come and go near the camera, made before the race starts.
-  spare_.reserve(4096);
-  while (spare_.size() < 2048) spare_.push_back(std::make_unique<QuadNode>(NodeCorners{}));
+  // Squares that come and go near the camera are made before the race starts.
+  spare_.clear();
+  made_ = 0;
+  MakeSpares(kFirstSpares);
   AddHeights(RootCorners());
   ResetTree(*root_);
   if (root_->dirty) RecomputeErrors(RootCorners());
@@ -317,8 +318,18 @@ void TerrainTree::EnableChild(int index, const NodeCorners& cd) {
   }
 }
 
+void TerrainTree::MakeSpares(std::size_t count) {
+  made_ += count;
+  spare_.reserve(made_);  // every square made fits: Recycle never grows the vector
+  for (std::size_t i = 0; i < count; ++i) {
+    spare_.push_back(std::make_unique<QuadNode>(NodeCorners{}));
+  }
+}
+
 std::unique_ptr<QuadNode> TerrainTree::NewNode(const NodeCorners& q) {
-  if (spare_.empty()) return std::make_unique<QuadNode>(q);
+  // Out of spares: as many again as were ever made, so that a course whose relief keeps
+  // more squares near the camera pays in a few frames, not in every new square's.
+  if (spare_.empty()) MakeSpares(made_);
   std::unique_ptr<QuadNode> node = std::move(spare_.back());
   spare_.pop_back();
   *node = QuadNode(q);

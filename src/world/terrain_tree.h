@@ -83,6 +83,8 @@ class TerrainTree {
   // children) is kept for the next one enabled instead of going back to the heap.
   std::unique_ptr<QuadNode> NewNode(const NodeCorners& q);
   void Recycle(std::unique_ptr<QuadNode>& node);
+  void MakeSpares(std::size_t count);
+  static constexpr std::size_t kFirstSpares = 4096;
 
   bool VertexTest(double gx, double y, double gz, float error, bool boundary) const;
   bool BoxTest(int x, int z, int size, float minY, float maxY, float error) const;
@@ -92,6 +94,7 @@ class TerrainTree {
 
   std::unique_ptr<QuadNode> root_;
   std::vector<std::unique_ptr<QuadNode>> spare_;  // disabled squares, ready for reuse
+  std::size_t made_ = 0;                          // spares made since Init, in use or not
   int nx_ = 0, ny_ = 0, rootLevel_ = 0;
   double sx_ = 1, sz_ = -1;
   float detail_ = 85;

@@ -200,7 +200,8 @@ TEST_F(ShippedCourses, NoTwoPreviewsAreNearlyTheSame) {
   std::vector<Preview> previews;
   for (auto& [name, group] : CourseGroups()) {
     for (const auto& c : group.courses) {
-      Preview p{name + "/" + c.dir};
+      Preview p;
+      p.name = name + "/" + c.dir;
       ASSERT_TRUE(
           DecodeImage(kData + "/courses/" + p.name + "/preview.png", p.width, p.height, p.px))
           << p.name;

@@ -62,4 +62,29 @@ TEST(FrameAllocations, SteadyRacingFramesAllocateNothing) {
   }
 }
 
+// The steepest, roughest shipped courses keep more squares of the terrain's mesh near the
+// camera than a fixture slope: the race still makes none of them in a steady frame.
+TEST(FrameAllocations, RoughShippedCoursesAllocateNothingWhenSteady) {
+  for (const char* course : {"expert/needle_pass", "expert/raven_gully"}) {
+    GameData game;  // for its user folder: the second --data-dir, the shipped one, wins
+    std::string script = "5 press Space\n6 release Space\n10 press Up\n";
+    for (int f = 200, side = 0; f < 880; f += 90, side ^= 1) {
+      const char* key = side ? "Right" : "Left";
+      script += std::to_string(f) + " press " + key + "\n" + std::to_string(f + 18) + " release " +
+                key + "\n";
+    }
+    const GameRunResult run =
+        game.Run(script + "900 quit\n", std::string("--data-dir ") + GLISSADE_DATA_DIR +
+                                            " --practice " + course +
+                                            " --fixed-dt 0.02 --seed 3 --width 320 "
+                                            "--height 180 --frame-stats");
+    ASSERT_EQ(run.status, 0) << course << "\n" << run.output;
+    const AllocationLine a = ReadAllocationLine(run.output);
+    EXPECT_GE(a.steadyFrames, 800) << course << ": not racing to the end?\n" << run.output;
+    EXPECT_EQ(a.framesWithAllocations, 0)
+        << course << ": a steady racing frame allocated (up to " << a.maxPerFrame
+        << " allocations in one); break on operator new after the first second of racing";
+  }
+}
+
 }  // namespace
