@@ -18,6 +18,8 @@ struct StateManager {
   float fixedFrameTime = 0;
   // Set while a key event that the keyboard repeats is being delivered.
   bool keyRepeat = false;
+  // A Shift key is down (the menus' choosers then move in steps of 1).
+  bool shiftHeld = false;
   // The racing controls as the player set them (controls.txt).
   ControlBindings bindings = DefaultControlBindings();
   // The last input came from the gamepad (a button, or the stick past its dead zone):

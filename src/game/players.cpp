@@ -86,8 +86,8 @@ void LoadPlayers() {
       g_context.player_index = static_cast<int>(g_players.players.size());
     }
     g_players.players.push_back({SPGetString(line, "name", "unknown"),
-                                 SPGetString(line, "avatar", ""),
-                                 SPGetString(line, "unlocked", "")});
+                                 SPGetString(line, "avatar", ""), SPGetString(line, "unlocked", ""),
+                                 SPGetString(line, "character", "")});
   }
   if (unreadable > 0) {
     g_players.fileState = UserFileState::Partial;
@@ -121,8 +121,10 @@ std::string Clean(const std::string& value) {
 std::string PlayerLine(const CPlayerEntry& p, bool active) {
   std::string unlocked = Clean(p.unlocked);
   if (!unlocked.empty() && unlocked.front() != ' ') unlocked.insert(0, " ");
-  return "*[name]" + Clean(p.name) + "[avatar]" + Clean(p.avatar) + "[unlocked]" + unlocked +
-         "[active]" + (active ? "1" : "0");
+  std::string line = "*[name]" + Clean(p.name) + "[avatar]" + Clean(p.avatar) + "[unlocked]" +
+                     unlocked + "[active]" + (active ? "1" : "0");
+  if (!p.character.empty()) line += "[character]" + Clean(p.character);
+  return line;
 }
 
 bool SavePlayers() {
@@ -161,6 +163,7 @@ NameCheck CreatePlayer(const std::string& name, const std::string& avatarFile) {
   const NameCheck check = CheckNewName(name);
   if (check != NameCheck::Ok) return check;
   g_players.players.push_back({TrimName(name), avatarFile, ""});
+  g_context.player_index = static_cast<int>(g_players.players.size()) - 1;
   SavePlayers();
   return NameCheck::Ok;
 }

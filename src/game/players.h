@@ -22,6 +22,8 @@ struct CPlayerEntry {
   std::string name;
   std::string avatar;    // the avatar's file name; may name no known avatar
   std::string unlocked;  // ids of won cups, each after one blank
+  // Folder of the character last chosen; "" for the first of the list (or none chosen yet).
+  std::string character = {};
 };
 
 // What became of the players file: it is saved only if it was read or did not exist, so a
@@ -63,7 +65,8 @@ void SetDefaultPlayers();
 // Writes the players file atomically, the current player (or else the pre-selected one)
 // marked active. Refuses (and logs) when the file failed to load or was never read.
 bool SavePlayers();
-// One line of the players file.
+// One line of the players file; [character] only once the player has chosen one, so a file
+// written before characters were remembered reads the same.
 std::string PlayerLine(const CPlayerEntry& player, bool active);
 
 // A name as it is stored: blanks and tabs trimmed at both ends.
@@ -71,6 +74,7 @@ std::string TrimName(const std::string& name);
 enum class NameCheck { Ok, Empty, Taken };
 // Whether `name` (after trimming) may become a new player.
 NameCheck CheckNewName(const std::string& name);
-// Appends a player with the trimmed name and that avatar (empty for none) and saves the
-// players file at once. Does nothing unless CheckNewName gives Ok.
+// Appends a player with the trimmed name and that avatar (empty for none), makes it the
+// pre-selected player and saves the players file at once. Does nothing unless CheckNewName
+// gives Ok.
 NameCheck CreatePlayer(const std::string& name, const std::string& avatarFile);

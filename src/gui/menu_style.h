@@ -19,6 +19,8 @@ inline constexpr Color4 LightRed{255, 76, 76, 255};
 inline constexpr Color4 DeepBlue{0, 0, 153, 255};
 inline constexpr Color4 NightBlue{33, 51, 102, 255};
 inline constexpr Color4 DarkYellow{204, 153, 0, 255};
+// A chosen value; yellow is kept for the focus.
+inline constexpr Color4 ValueBlue{170, 230, 255, 255};
 }  // namespace colors
 
 // Font size for a screen's nominal size n: font scale factor x menu scale x n, truncated;

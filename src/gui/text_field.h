@@ -26,6 +26,8 @@ class TTextField : public TWidget {
   bool Click(int px, int py) override;
   void TextInput(std::uint32_t codePoint) override;
   void Key(GameKey key, bool released) override;
+  // Left and Right move the cursor.
+  bool TakesKey(GameKey k) const override { return k == key::Left || k == key::Right; }
   void FocusChanged() override;
 
   // Advances the cursor blink by `seconds`: it flips every 0.4 s.

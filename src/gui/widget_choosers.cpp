@@ -2,10 +2,26 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/state_manager.h"
 #include "data/settings.h"
 #include "gui/menu_style.h"
 #include "gui/widgets.h"
 #include "render/texture.h"
+
+namespace {
+
+// The arrows' picture cells are 32 x 16 at menu scale 0.8; the pair stands 6 apart.
+float ArrowScale() {
+  return g_screen.scale / 0.8f;
+}
+int ArrowWidth() {
+  return static_cast<int>(32 * ArrowScale());
+}
+int ArrowGap() {
+  return static_cast<int>(6 * ArrowScale());
+}
+
+}  // namespace
 
 TIconButton::TIconButton(int x, int y, int texture, int size, int maximum, int value)
     : TWidget(x, y, true), size_(size), maximum_(std::max(0, maximum)) {
@@ -52,10 +68,14 @@ bool TIconButton::Click(int px, int py) {
   return true;
 }
 
+bool TIconButton::TakesKey(GameKey k) const {
+  return k == key::Left || k == key::Right;
+}
+
 void TIconButton::Key(GameKey k, bool released) {
   if (released) return;
-  if (k == key::Up) SetValue(value_ + 1);
-  if (k == key::Down) SetValue(value_ - 1);
+  if (k == key::Right) SetValue(value_ + 1);
+  if (k == key::Left) SetValue(value_ - 1);
 }
 
 bool TIconButton::Wheel(int steps) {
@@ -69,7 +89,7 @@ void TIconButton::FocusChanged() {
 }
 
 TArrow::TArrow(int x, int y, bool up) : TWidget(x, y, true), up_(up) {
-  const float scale = g_screen.scale / 0.8f;
+  const float scale = ArrowScale();
   mouse = {x, y, static_cast<int>(32 * scale), static_cast<int>(16 * scale)};
   sprite_.texture = GetCommonTexture(11);
   sprite_.x = static_cast<float>(x);
@@ -96,21 +116,27 @@ void TArrow::Draw() const {
   DrawSprite(sprite_);
 }
 
-TUpDown::TUpDown(int x, int y, int minimum, int maximum, int value, int distance, bool swap)
+int TUpDown::Width() {
+  return 2 * ArrowWidth() + ArrowGap();
+}
+
+int TUpDown::Height() {
+  return static_cast<int>(16 * ArrowScale());
+}
+
+TUpDown::TUpDown(int x, int y, int minimum, int maximum, int value)
     : TWidget(x, y, true),
       minimum_(minimum),
       maximum_(maximum),
-      swap_(swap),
-      up_(x, y + static_cast<int>((distance + 16) * g_screen.scale / 0.8f), true),
-      down_(x, y, false) {
-  const float scale = g_screen.scale / 0.8f;
-  mouse = {x, y, static_cast<int>(32 * scale), static_cast<int>((distance + 32) * scale)};
+      down_(x, y, false),
+      up_(x + ArrowWidth() + ArrowGap(), y, true) {
+  mouse = {x, y, Width(), Height()};
   SetValue(value);
 }
 
 void TUpDown::UpdateArrows() {
-  higher().SetActive(value_ < maximum_);
-  lower().SetActive(value_ > minimum_);
+  up_.SetActive(value_ < maximum_);
+  down_.SetActive(value_ > minimum_);
 }
 
 void TUpDown::SetValue(int v) {
@@ -123,15 +149,13 @@ void TUpDown::SetMaximum(int m) {
   SetValue(value_);
 }
 
-void TUpDown::Increase() {
-  if (value_ >= maximum_) return;
-  ++value_;
-  UpdateArrows();
-}
-
-void TUpDown::Decrease() {
-  if (value_ <= minimum_) return;
-  --value_;
+// One step up (+1) or down (-1); Shift held makes it a step of 1.
+void TUpDown::Move(int direction) {
+  if (Empty()) return;
+  const int step = g_stateManager.shiftHeld ? 1 : step_;
+  const int target = std::clamp(value_ + direction * step, minimum_, maximum_);
+  if (target == value_) return;
+  value_ = target;
   UpdateArrows();
 }
 
@@ -142,30 +166,31 @@ void TUpDown::Draw() const {
 
 bool TUpDown::Click(int px, int py) {
   if (!active || !visible) return false;
-  if (higher().TWidget::Click(px, py)) {
-    Increase();
+  if (up_.TWidget::Click(px, py)) {
+    Move(1);
     return true;
   }
-  if (lower().TWidget::Click(px, py)) {
-    Decrease();
+  if (down_.TWidget::Click(px, py)) {
+    Move(-1);
     return true;
   }
   return false;
 }
 
+bool TUpDown::TakesKey(GameKey k) const {
+  return k == key::Left || k == key::Right;
+}
+
 void TUpDown::Key(GameKey k, bool released) {
   if (released) return;
-  const GameKey increase = swap_ ? key::Up : key::Down;
-  const GameKey decrease = swap_ ? key::Down : key::Up;
-  if (k == increase) Increase();
-  if (k == decrease) Decrease();
+  if (k == key::Right) Move(1);
+  if (k == key::Left) Move(-1);
 }
 
 bool TUpDown::Wheel(int steps) {
   if (steps == 0 || Empty()) return false;
-  // Each notch away from the player moves the value the way Up does.
-  const bool increase = (steps > 0) == swap_;
-  for (int i = 0; i < std::abs(steps); ++i) increase ? Increase() : Decrease();
+  // Each notch away from the player raises the value.
+  for (int i = 0; i < std::abs(steps); ++i) Move(steps > 0 ? 1 : -1);
   return true;
 }
 

@@ -30,7 +30,6 @@ TTextButton* WidgetList::CreateTextButton(const std::string& text, int x, int y,
 
 TTextField* WidgetList::CreateTextField(const std::string& text, int x, int y, int width,
                                         int height) {
-  leftRightLocked_ = true;
   return Add(std::make_unique<TTextField>(x, y, width, height, text));
 }
 
@@ -41,21 +40,17 @@ TCheckbox* WidgetList::CreateCheckbox(int x, int y, int width, const std::string
 
 TIconButton* WidgetList::CreateIconButton(int x, int y, int size, int texture, int maximum,
                                           int value) {
-  upDownLocked_ = true;
   return Add(std::make_unique<TIconButton>(x, y, texture, size, maximum, value));
 }
 
-TUpDown* WidgetList::CreateUpDown(int x, int y, int minimum, int maximum, int value, int distance,
-                                  bool swap) {
-  upDownLocked_ = true;
-  return Add(std::make_unique<TUpDown>(x, y, minimum, maximum, value, distance, swap));
+TUpDown* WidgetList::CreateUpDown(int x, int y, int minimum, int maximum, int value) {
+  return Add(std::make_unique<TUpDown>(x, y, minimum, maximum, value));
 }
 
 void WidgetList::Reset() {
   widgets_.clear();
   focused_ = 0;
   remembered_ = -1;
-  leftRightLocked_ = upDownLocked_ = false;
 }
 
 void WidgetList::Draw() const {
@@ -101,17 +96,19 @@ TWidget* WidgetList::MouseMove(int dx, int dy, int x, int y) {
 }
 
 TWidget* WidgetList::Key(GameKey k, bool released) {
-  if (!released) {
-    if ((k == key::Left && !leftRightLocked_) || (k == key::Up && !upDownLocked_)) {
-      FocusPrevious();
-    } else if ((k == key::Right && !leftRightLocked_) || (k == key::Down && !upDownLocked_) ||
-               k == key::Tab) {
-      FocusNext();
-    }
-  }
   TWidget* w = Focused();
-  if (w != nullptr) w->Key(k, released);
-  return w;
+  if (w != nullptr && w->TakesKey(k)) {
+    w->Key(k, released);
+    return w;
+  }
+  const bool back = k == key::Left || k == key::Up;
+  const bool on = k == key::Right || k == key::Down || k == key::Tab;
+  if (!back && !on) {
+    if (w != nullptr) w->Key(k, released);
+    return w;
+  }
+  if (!released) back ? FocusPrevious() : FocusNext();
+  return Focused();
 }
 
 TWidget* WidgetList::Wheel(int steps, int x, int y) {

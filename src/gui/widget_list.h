@@ -18,15 +18,16 @@ class WidgetList {
   TFramedText* CreateFramedText(int x, int y, int width, int height, const std::string& text,
                                 unsigned size, bool highlight);
   TTextButton* CreateTextButton(const std::string& text, int x, int y, unsigned size);
-  // Left and Right then move the text cursor instead of the focus.
+  // Left and Right move its text cursor while it has the focus.
   TTextField* CreateTextField(const std::string& text, int x, int y, int width, int height);
-  // Up and Down then change values instead of moving the focus.
+  // Left and Right change its value while it has the focus.
   TIconButton* CreateIconButton(int x, int y, int size, int texture, int maximum, int value);
   // Space and Return (and a click on the box) toggle it.
   TCheckbox* CreateCheckbox(int x, int y, int width, const std::string& tag, unsigned size);
-  TUpDown* CreateUpDown(int x, int y, int minimum, int maximum, int value, int distance, bool swap);
+  // Left and Right change its value while it has the focus.
+  TUpDown* CreateUpDown(int x, int y, int minimum, int maximum, int value);
 
-  // Deletes every widget: focused index 0, nothing remembered, no locks.
+  // Deletes every widget: focused index 0, nothing remembered.
   void Reset();
   // Every visible widget, then the game's pointer when the option asks for it.
   void Draw() const;
@@ -36,8 +37,9 @@ class WidgetList {
   // The pointer moved by (dx, dy) to (x, y): hover focus, or back to the remembered focus
   // when the pointer is over no widget. Returns the widget under the pointer.
   TWidget* MouseMove(int dx, int dy, int x, int y);
-  // Focus moves (Tab always; Left/Right and Up/Down unless locked), then the focused widget
-  // gets the key. Releases move nothing. Returns the focused widget.
+  // A key the focused widget takes (TakesKey) goes to it; otherwise Tab, Down and Right
+  // move the focus on, Up and Left back, and any other key goes to the focused widget.
+  // Releases move nothing. Returns the focused widget.
   TWidget* Key(GameKey key, bool released);
   // The wheel goes to the widget under the pointer if it takes it, else to the focused one.
   TWidget* Wheel(int steps, int x, int y);
@@ -61,6 +63,4 @@ class WidgetList {
   std::vector<std::unique_ptr<TWidget>> widgets_;
   int focused_ = 0;
   int remembered_ = -1;
-  bool leftRightLocked_ = false;
-  bool upDownLocked_ = false;
 };

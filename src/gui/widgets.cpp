@@ -90,7 +90,7 @@ TFramedText::TFramedText(int x, int y, int width, int height, const std::string&
   frame.fill = colors::MenuBlue;
   frame.outline = colors::White;
   frame.outlineThickness = 3.0f;
-  text = MakeText(s, size, highlight ? colors::HighlightYellow : colors::White,
+  text = MakeText(s, size, highlight ? colors::ValueBlue : colors::White,
                   static_cast<float>(x + 23), static_cast<float>(y + 3));
 }
 
@@ -106,7 +106,7 @@ void TFramedText::ActiveChanged() {
   if (!active) {
     text.color = colors::LightGrey;
   } else {
-    text.color = highlight || focus ? colors::HighlightYellow : colors::White;
+    text.color = highlight ? colors::ValueBlue : focus ? colors::HighlightYellow : colors::White;
   }
 }
 

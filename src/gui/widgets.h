@@ -36,6 +36,9 @@ class TWidget {
   // One typed code point.
   virtual void TextInput(std::uint32_t /*codePoint*/) {}
   virtual void Key(GameKey /*key*/, bool /*released*/) {}
+  // Whether the widget, holding the focus, uses this key itself; the arrow keys and Tab
+  // move the focus otherwise.
+  virtual bool TakesKey(GameKey /*key*/) const { return false; }
   // Hover focus: interactive, active, visible and under the pointer.
   virtual void MouseMove(int px, int py);
   // The wheel turned by `steps` (positive: away from the player) over or on this widget;
@@ -82,7 +85,7 @@ class TFramedText : public TWidget {
   void Draw() const override;
   void ActiveChanged() override;
   // Mirrors the focus of a neighbouring chooser on the frame (and on the text, unless the
-  // text is highlighted for good).
+  // text is a value, drawn in the value colour for good).
   void FollowFocus(bool flag);
   void SetText(const std::string& s) { text.string = s; }
 
@@ -125,6 +128,7 @@ class TIconButton : public TWidget {
   bool Click(int px, int py) override;
   void Key(GameKey key, bool released) override;
   bool Wheel(int steps) override;
+  bool TakesKey(GameKey key) const override;
   void FocusChanged() override;
   void SetValue(int v);
   int Value() const { return value_; }
@@ -154,36 +158,40 @@ class TArrow : public TWidget {
   bool up_;
 };
 
-// An integer chooser in minimum..maximum, drawn as two arrows. Without swap Down
-// increases; with swap Up does. A range with maximum < minimum is empty: both arrows are
-// inactive and the value stays at the minimum.
+// An integer chooser in minimum..maximum, drawn as two arrows side by side: the one
+// pointing down lowers, the one pointing up raises; Left lowers and Right raises from the
+// keyboard, by the step (1 while Shift is held). A range with maximum < minimum is empty:
+// both arrows are inactive and the value stays at the minimum.
 class TUpDown : public TWidget {
  public:
-  TUpDown(int x, int y, int minimum, int maximum, int value, int distance, bool swap);
+  TUpDown(int x, int y, int minimum, int maximum, int value);
   void Draw() const override;
   bool Click(int px, int py) override;
   void Key(GameKey key, bool released) override;
+  bool TakesKey(GameKey key) const override;
   void MouseMove(int px, int py) override;
   bool Wheel(int steps) override;
 
   void SetValue(int v);
   void SetMaximum(int m);
+  // The amount a key, a click or a wheel notch moves the value (at least 1).
+  void SetStep(int step) { step_ = step < 1 ? 1 : step; }
   int Value() const { return value_; }
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   bool Empty() const { return maximum_ < minimum_; }
-  const TArrow& Higher() const { return swap_ ? down_ : up_; }
-  const TArrow& Lower() const { return swap_ ? up_ : down_; }
+  const TArrow& Higher() const { return up_; }
+  const TArrow& Lower() const { return down_; }
+  // The size of the pair of arrows at the current menu scale, pixels.
+  static int Width();
+  static int Height();
 
  private:
-  TArrow& higher() { return swap_ ? down_ : up_; }
-  TArrow& lower() { return swap_ ? up_ : down_; }
-  void Increase();
-  void Decrease();
+  void Move(int direction);
   void UpdateArrows();
 
   int value_ = 0, minimum_ = 0, maximum_ = 0;
-  bool swap_;
-  TArrow up_;    // the arrow drawn lower, pointing up: increases without swap
-  TArrow down_;  // the arrow at (x, y), pointing down: decreases without swap
+  int step_ = 1;
+  TArrow down_;  // the left arrow, at (x, y): lowers
+  TArrow up_;    // the right arrow: raises
 };

@@ -67,8 +67,11 @@ void CControls::Layout() {
     }
   }
   deadZoneY_ = headerY_ + (kRaceActionCount + 1) * step + step / 2;
-  deadZone_ = widgets_.CreateUpDown(labelX_ + width - 48, deadZoneY_, kMinDeadZone, kMaxDeadZone,
-                                    edited_.deadZone, 2, true);
+  // The arrows just after the value ("60 %" at the widest).
+  deadZone_ = widgets_.CreateUpDown(
+      labelX_ + width * 3 / 5 + LineWidth("60 %", size) + static_cast<int>(12 * g_screen.scale),
+      deadZoneY_ + (static_cast<int>(size) - TUpDown::Height()) / 2, kMinDeadZone, kMaxDeadZone,
+      edited_.deadZone);
   const unsigned big = MenuFontSize(24);
   const int bottom = H * 90 / 100;
   defaults_ = widgets_.CreateTextButton(Text(kTextDefaults), -1, bottom, big);
@@ -107,7 +110,7 @@ void CControls::OnFrame(float dt) {
   DrawLine(labelX_, deadZoneY_, Text(kTextDeadZone), size,
            deadZone_->focus ? colors::HighlightYellow : colors::White);
   DrawLine(labelX_ + width * 3 / 5, deadZoneY_, IntToText(deadZone_->Value()) + " %", size,
-           colors::White);
+           colors::ValueBlue);
   std::string line = message_;
   if (waiting_ >= 0 && line.empty()) {
     line = ActionLabel(ActionOf(waiting_)) + ": " +

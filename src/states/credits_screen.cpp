@@ -7,6 +7,7 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "data/sp_list.h"
+#include "data/translations.h"
 #include "gui/menu_style.h"
 #include "render/font.h"
 #include "states/screens.h"
@@ -65,6 +66,9 @@ void CCredits::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
   DrawCreditsText(dt);
+  // How to leave, below the lowest line the credits scroll through.
+  DrawCentredLine(g_screen.height - static_cast<int>(44 * g_screen.scale), Text(kTextCreditsLeave),
+                  MenuFontSize(18), colors::White);
   if (g_settings.ice_cursor) DrawCursor();
 }
 
@@ -77,6 +81,10 @@ void CCredits::OnKey(GameKey k, bool release, int, int) {
   } else if (g_stateManager.previous != nullptr) {
     RequestState(*g_stateManager.previous);
   }
+}
+
+void CCredits::OnJoystickButton(int, bool pressed) {
+  if (pressed && g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
 }
 
 void CCredits::OnMouseButton(int, bool pressed, int, int) {

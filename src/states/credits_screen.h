@@ -1,5 +1,6 @@
 // The credits (CCredits): the lines of credits.lst scroll up from the bottom and start
-// again once the last one has passed the top margin. M stops and restarts the scrolling.
+// again once the last one has passed the top margin. M stops and restarts the scrolling;
+// any other key, a pad button or a click goes back, as the line at the bottom says.
 #pragma once
 
 #include <string>
@@ -24,6 +25,7 @@ class CCredits : public MenuState {
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
+  void OnJoystickButton(int button, bool pressed) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
   void OnLeave() override { lines_.clear(); }
 

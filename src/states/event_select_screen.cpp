@@ -48,14 +48,16 @@ void CEventSelect::Layout() {
   }
   widgets_.Reset();
   const int W = g_screen.width, H = g_screen.height;
-  const int w = static_cast<int>(500 * g_screen.scale), h = static_cast<int>(50 * g_screen.scale);
+  const int w = std::min(static_cast<int>(500 * g_screen.scale), W - 2 * (TUpDown::Width() + 16));
+  const int h = static_cast<int>(50 * g_screen.scale);
   const int left = (W - std::min(W, w)) / 2, right = W - left;
   const int eventTop = H * 35 / 100, cupTop = H * 50 / 100;
   const int events = static_cast<int>(g_events.events.size());
-  eventChooser_ = widgets_.CreateUpDown(right + 8, eventTop, 0, events - 1, event_, 2, false);
+  const int arrowsDown = (h - TUpDown::Height()) / 2;
+  eventChooser_ = widgets_.CreateUpDown(right + 8, eventTop + arrowsDown, 0, events - 1, event_);
   event_ = eventChooser_->Value();
   cupChooser_ =
-      widgets_.CreateUpDown(right + 8, cupTop, 0, CupCount(ChosenEvent()) - 1, cup_, 2, false);
+      widgets_.CreateUpDown(right + 8, cupTop + arrowsDown, 0, CupCount(ChosenEvent()) - 1, cup_);
   cup_ = cupChooser_->Value();
   const unsigned big = MenuFontSize(28);
   const std::string go = Text(kTextContinue);

@@ -53,30 +53,30 @@ void CGameConfig::Layout() {
   const int right = W - left;
   const int step = std::max(36, static_cast<int>(MenuFontSize(24) * 1.6));
   struct Row {
-    int minimum, maximum;
-    bool swap;
+    int minimum, maximum, step;
     TextId label;
   };
-  const Row rows[4] = {{0, 100, true, kTextMusicVolume},
-                       {0, 100, true, kTextSoundVolume},
-                       {0, LanguageCount() - 1, false, kTextLanguage},
-                       {1, 4, true, kTextLevelOfDetail}};
+  const Row rows[4] = {{0, 100, 5, kTextMusicVolume},
+                       {0, 100, 5, kTextSoundVolume},
+                       {0, LanguageCount() - 1, 1, kTextLanguage},
+                       {1, 4, 1, kTextLevelOfDetail}};
+  const unsigned size = MenuFontSize(24);
+  // The arrows stand at the right end of each row, the value just before them.
+  chooserX_ = right - TUpDown::Width();
   for (int i = 0; i < 4; ++i) {
-    choosers_[i] = widgets_.CreateUpDown(right - 48, top + i * step, rows[i].minimum,
-                                         rows[i].maximum, values_[i], 2, rows[i].swap);
+    const int y = top + i * step + (static_cast<int>(size) - TUpDown::Height()) / 2;
+    choosers_[i] =
+        widgets_.CreateUpDown(chooserX_, y, rows[i].minimum, rows[i].maximum, values_[i]);
+    choosers_[i]->SetStep(rows[i].step);
   }
   const unsigned big = MenuFontSize(28);
   cancel_ = widgets_.CreateTextButton(Text(kTextCancel), left + 50, H * 80 / 100, big);
   const std::string ok = Text(kTextOk);
   ok_ = widgets_.CreateTextButton(ok, right - LineWidth(ok, big) - 50, H * 80 / 100, big);
-  const unsigned size = MenuFontSize(24);
-  int widest = 0;
   for (int i = 0; i < 4; ++i) {
     labels_[i] =
         widgets_.CreateLabel(Text(rows[i].label), left, top + i * step, colors::White, size);
-    widest = std::max(widest, static_cast<int>(WidthOf(labels_[i]->text)));
   }
-  valueX_ = static_cast<int>(20 * g_screen.scale) + left + widest;
   controls_ = widgets_.CreateTextButton(Text(kTextControls) + " ...", left, top + 4 * step, size);
   if (again) RestoreFocus(focused);
 }
@@ -93,7 +93,9 @@ void CGameConfig::OnFrame(float dt) {
         i == 2 ? (v >= 0 && v < LanguageCount() ? Languages()[static_cast<std::size_t>(v)].name
                                                 : std::string())
                : std::to_string(v);
-    DrawLine(valueX_, labels_[i]->y, value, size, colors::White);
+    const int gap = static_cast<int>(12 * g_screen.scale);
+    DrawLine(chooserX_ - gap - LineWidth(value, size), labels_[i]->y, value, size,
+             colors::ValueBlue);
   }
   const unsigned small = MenuFontSize(20);
   const int H = g_screen.height;

@@ -23,7 +23,7 @@ class CGameConfig : public MenuState {
   // ranges) and as chosen.
   int stored_[4] = {};
   int values_[4] = {};
-  int valueX_ = 0;
+  int chooserX_ = 0;  // where the choosers' arrows start; each value ends just before
   TUpDown* choosers_[4] = {};
   TLabel* labels_[4] = {};
   TTextButton* cancel_ = nullptr;

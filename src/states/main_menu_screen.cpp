@@ -4,11 +4,32 @@
 #include "audio/sound.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "game/characters.h"
 #include "game/game_context.h"
+#include "game/players.h"
 #include "gui/menu_style.h"
 #include "render/font.h"
 #include "render/texture.h"
 #include "states/screens.h"
+
+namespace {
+
+// "Player: NAME   Character: NAME", each part only when known.
+std::string WhoPlaysLine() {
+  std::string line;
+  const int p = g_context.player;
+  if (p >= 0 && p < static_cast<int>(g_players.players.size())) {
+    line = Text(kTextPlayerColon) + " " + g_players.players[static_cast<std::size_t>(p)].name;
+  }
+  const CCharacterEntry* character = FindCharacter(g_context.character);
+  if (character == nullptr && !g_characters.empty()) character = &g_characters.front();
+  if (character != nullptr) {
+    line += (line.empty() ? "" : "     ") + Text(kTextCharacterColon) + " " + character->name;
+  }
+  return line;
+}
+
+}  // namespace
 
 void CGameTypeSelect::OnEnter() {
   widgets_.Reset();  // the focus on the first button
@@ -30,6 +51,9 @@ void CGameTypeSelect::Layout() {
     buttons_[static_cast<std::size_t>(i)] =
         widgets_.CreateTextButton(Text(kTexts[i]), -1, top + i * step, size);
   }
+  // Who plays, with which character, between the logo and the buttons.
+  const unsigned small = MenuFontSize(20);
+  widgets_.CreateLabel(WhoPlaysLine(), -1, top - static_cast<int>(small * 2), colors::White, small);
   RestoreFocus(focused);
 }
 

@@ -16,6 +16,8 @@ class MenuState : public State {
   void OnMouseMotion(int dx, int dy) override;
   void OnMouseWheel(int steps) override;
   void OnTextInput(int character) override;
+  // The screen's widgets as last laid out (for tests and the layout checks).
+  const WidgetList& Widgets() const { return widgets_; }
 
  protected:
   virtual void Layout() = 0;

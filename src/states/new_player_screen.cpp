@@ -40,15 +40,21 @@ void CNewPlayer::Layout() {
   previewTop_ = H * 52 / 100;
   previewSize_ = static_cast<int>(75 * scale);
   const int avatars = static_cast<int>(g_players.avatars.size());
-  avatarChooser_ = widgets_.CreateUpDown(previewSize_ + left + 88, previewTop_, 0, avatars - 1,
-                                         avatar_, previewSize_ - 34, false);
+  avatarChooser_ = widgets_.CreateUpDown(previewLeft_ + previewSize_ + 12,
+                                         previewTop_ + (previewSize_ - TUpDown::Height()) / 2, 0,
+                                         avatars - 1, avatar_);
   const unsigned size = MenuFontSize(28);
   back_ = widgets_.CreateTextButton(Text(kTextBack), left + 50, H * 70 / 100, size);
   const std::string go = Text(kTextContinue);
   continue_ = widgets_.CreateTextButton(go, right - LineWidth(go, size) - 50, H * 70 / 100, size);
   field_ = widgets_.CreateTextField(name_, left, boxTop, w, h);
   field_->SetCursor(static_cast<std::size_t>(cursor));
-  if (again) RestoreFocus(focused);
+  // The name is what a new player types first.
+  if (again) {
+    RestoreFocus(focused);
+  } else {
+    widgets_.SetFocus(field_);
+  }
 }
 
 void CNewPlayer::OnFrame(float dt) {
@@ -75,14 +81,14 @@ void CNewPlayer::CreateNewPlayer() {
   const bool haveAvatar = a >= 0 && a < static_cast<int>(g_players.avatars.size());
   const std::string avatar = haveAvatar ? g_players.avatars[static_cast<std::size_t>(a)]->file : "";
   switch (CreatePlayer(field_->Value(), avatar)) {
-    case NameCheck::Ok:
+    case NameCheck::Ok:  // the player selection opens on the player just made
       RequestState(g_regist);
       break;
     case NameCheck::Empty:
-      message_ = "Please enter a name.";
+      message_ = Text(kTextEnterAName);
       break;
     case NameCheck::Taken:
-      message_ = "There is already a player of that name.";
+      message_ = Text(kTextNameTaken);
       break;
   }
 }

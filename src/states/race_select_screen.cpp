@@ -61,7 +61,7 @@ void CRaceSelect::OnEnter() {
   ghostFor_.clear();
   Layout();
   widgets_.SetFocus(courseChooser_);
-  conditions_.clear();
+  SetConditionsText();
 }
 
 void CRaceSelect::Layout() {
@@ -79,7 +79,8 @@ void CRaceSelect::Layout() {
   const float s = g_screen.scale;
   const int W = g_screen.width, H = g_screen.height;
   Geometry& q = geometry_;
-  q.w = static_cast<int>(550 * s);
+  // The boxes leave room for their choosers' arrows on the right inside the window.
+  q.w = std::min(static_cast<int>(550 * s), W - 2 * (TUpDown::Width() + 16));
   q.h = static_cast<int>(50 * s);
   q.top = H * 30 / 100;
   q.left = (W - std::min(W, q.w)) / 2;
@@ -114,14 +115,16 @@ void CRaceSelect::Layout() {
   back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 50, H * 85 / 100, big);
   const unsigned medium = MenuFontSize(24);
   const int groups = static_cast<int>(CourseGroups().size());
-  groupChooser_ = widgets_.CreateUpDown(q.left + q.w + 8, q.top, 0, groups - 1, group_, 2, false);
+  const int arrowsDown = (q.h - TUpDown::Height()) / 2;
+  groupChooser_ =
+      widgets_.CreateUpDown(q.left + q.w + 8, q.top + arrowsDown, 0, groups - 1, group_);
   groupName_ = widgets_.CreateFramedText(q.left, q.top, q.w, q.h, "", medium, true);
   const int courses = CourseCount(GroupAt(groupChooser_->Value()));
-  courseChooser_ =
-      widgets_.CreateUpDown(q.left + q.w + 8, q.top + q.h + 20, 0, courses - 1, course_, 2, false);
-  courseName_ = widgets_.CreateFramedText(q.left, q.top + q.h + 20, q.w, q.h, "", medium, false);
+  courseChooser_ = widgets_.CreateUpDown(q.left + q.w + 8, q.top + q.h + 20 + arrowsDown, 0,
+                                         courses - 1, course_);
+  courseName_ = widgets_.CreateFramedText(q.left, q.top + q.h + 20, q.w, q.h, "", medium, true);
   group_ = groupChooser_->Value();
-  if (const CourseGroup* g = GroupAt(group_)) groupName_->SetText(g->name);
+  if (const CourseGroup* g = GroupAt(group_)) groupName_->SetText(CourseGroupTitle(g->name));
   if (focused != -2) RestoreFocus(focused);
 }
 
@@ -141,7 +144,7 @@ void CRaceSelect::FollowGroup() {
   g_context.course = nullptr;
   courseChooser_->SetMaximum(CourseCount(g) - 1);
   courseChooser_->SetValue(0);
-  groupName_->SetText(g != nullptr ? g->name : "");
+  groupName_->SetText(g != nullptr ? CourseGroupTitle(g->name) : "");
 }
 
 void CRaceSelect::DrawCourse() const {
@@ -188,7 +191,7 @@ void CRaceSelect::OnFrame(float dt) {
   courseName_->FollowFocus(courseChooser_->focus);
   race_->SetActive(ChosenCourse() != nullptr);
   DrawCourse();
-  DrawCentredLine(geometry_.conditionsY, conditions_, MenuFontSize(16), colors::White);
+  DrawCentredLine(geometry_.conditionsY, conditions_, MenuFontSize(16), colors::ValueBlue);
   if (!failure_.empty()) {
     DrawCentredLine(g_screen.height * 78 / 100, failure_, MenuFontSize(20), colors::LightRed);
   }
@@ -209,24 +212,28 @@ void CRaceSelect::ShowLoadFailure(const std::string& course) {
   failure_ = "The course '" + course + "' could not be loaded.";
 }
 
+// Every condition in words under the icons, the focused one first; the die says what it
+// does while it has the focus.
 void CRaceSelect::SetConditionsText() {
   struct Choice {
     int icon;
     TextId first;
     int count;
   };
-  constexpr Choice kChoices[4] = {{3, kTextMirrorTrackOff, 2},
-                                  {0, kTextLightSunny, 4},
+  constexpr Choice kChoices[4] = {{0, kTextLightSunny, 4},
                                   {1, kTextSnowNo, 4},
-                                  {2, kTextWindNo, 4}};
+                                  {2, kTextWindNo, 4},
+                                  {3, kTextMirrorTrackOff, 2}};
+  if (icons_[4]->focus) {
+    conditions_ = Text(kTextRandomizeSettings);
+    return;
+  }
+  conditions_.clear();
   for (const Choice& c : kChoices) {
     const int v = icons_[c.icon]->Value();
-    if (icons_[c.icon]->focus && v >= 0 && v < c.count) {
-      conditions_ = Text(c.first + v);
-      return;
-    }
+    if (v < 0 || v >= c.count) continue;
+    conditions_ += (conditions_.empty() ? "" : "   ") + Text(c.first + v);
   }
-  conditions_ = icons_[4]->focus ? Text(kTextRandomizeSettings) : "";
 }
 
 void CRaceSelect::RandomizeConditions() {

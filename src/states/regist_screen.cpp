@@ -14,13 +14,41 @@
 #include "render/texture.h"
 #include "states/screens.h"
 
+namespace {
+
+// The position of the character in folder `dir` in the list, or -1.
+int CharacterIndex(const std::string& dir) {
+  for (std::size_t i = 0; i < g_characters.size(); ++i) {
+    if (g_characters[i].dir == dir) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The character a player raced with last: "" (never another than the first) is the first.
+// -1 when it names a character no longer offered.
+int RememberedCharacter(const CPlayerEntry& player) {
+  if (player.character.empty()) return g_characters.empty() ? -1 : 0;
+  return CharacterIndex(player.character);
+}
+
+const CPlayerEntry* PlayerAt(int index) {
+  if (index < 0 || index >= static_cast<int>(g_players.players.size())) return nullptr;
+  return &g_players.players[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+// The screen opens on the player of the last session (or the one just registered) with the
+// character that player last raced with; later in a session the character chosen last.
 void CRegist::OnEnter() {
   PlayMusic(g_settings.menu_music);
   player_ = g_context.player_index;
-  character_ = 0;
-  for (std::size_t i = 0; i < g_characters.size(); ++i) {
-    if (g_characters[i].dir == g_context.character) character_ = static_cast<int>(i);
+  character_ = std::max(0, CharacterIndex(g_context.character));
+  const CPlayerEntry* player = PlayerAt(player_);
+  if (g_context.player < 0 && player != nullptr && RememberedCharacter(*player) >= 0) {
+    character_ = RememberedCharacter(*player);
   }
+  followedPlayer_ = player_;
   widgets_.Reset();
   playerChooser_ = characterChooser_ = nullptr;
   Layout();
@@ -36,19 +64,21 @@ void CRegist::Layout() {
   widgets_.Reset();
   const float scale = g_screen.scale;
   Geometry& q = geometry_;
-  q.w = static_cast<int>(280 * scale);
-  const int h = static_cast<int>(50 * scale);
-  q.g = static_cast<int>(70 * scale);
-  q.s = static_cast<int>(128 * scale);
   const int W = g_screen.width, H = g_screen.height;
+  const int h = static_cast<int>(50 * scale);
+  // Each name box has its chooser's arrows on its right, inside the gap g.
+  q.g = TUpDown::Width() + 24;
+  q.w = std::min(static_cast<int>(280 * scale), (W - 2 * q.g - 16) / 2);
+  q.s = std::min(static_cast<int>(128 * scale), q.w - 60);
   q.left = (W - std::min(W, 2 * q.g + 2 * q.w)) / 2;
   q.right = W - q.left;
   const int top = H * 30 / 100;
+  const int arrowsY = top + (h - TUpDown::Height()) / 2;
   const int players = static_cast<int>(g_players.players.size());
   const int characters = static_cast<int>(g_characters.size());
-  playerChooser_ = widgets_.CreateUpDown(q.left + q.w + 8, top, 0, players - 1, player_, 2, false);
-  characterChooser_ = widgets_.CreateUpDown(q.left + 2 * q.w + q.g + 8, top, 0, characters - 1,
-                                            character_, 2, false);
+  playerChooser_ = widgets_.CreateUpDown(q.left + q.w + 8, arrowsY, 0, players - 1, player_);
+  characterChooser_ =
+      widgets_.CreateUpDown(q.left + 2 * q.w + q.g + 8, arrowsY, 0, characters - 1, character_);
   const unsigned big = MenuFontSize(28);
   enter_ = widgets_.CreateTextButton(Text(kTextEnter), -1, H * 62 / 100, big);
   registerNew_ = widgets_.CreateTextButton(Text(kTextRegisterANewPlayer), -1, H * 70 / 100, big);
@@ -57,8 +87,8 @@ void CRegist::Layout() {
   widgets_.CreateLabel(Text(kTextSelectACharacter), q.left + q.g + q.w, H * 24 / 100, colors::White,
                        small);
   const unsigned medium = MenuFontSize(24);
-  playerName_ = widgets_.CreateFramedText(q.left, top, q.w, h, "", medium, false);
-  characterName_ = widgets_.CreateFramedText(q.left + q.g + q.w, top, q.w, h, "", medium, false);
+  playerName_ = widgets_.CreateFramedText(q.left, top, q.w, h, "", medium, true);
+  characterName_ = widgets_.CreateFramedText(q.left + q.g + q.w, top, q.w, h, "", medium, true);
   if (again) RestoreFocus(focused);
 }
 
@@ -67,27 +97,40 @@ void CRegist::OnFrame(float dt) {
   DrawMenuBackground(g_screen.scale);
   const Geometry& q = geometry_;
   const int y = g_screen.height * 40 / 100;
+  FollowPlayer();
   const int p = playerChooser_->Value(), c = characterChooser_->Value();
   if (p >= 0 && p < static_cast<int>(g_players.players.size())) {
     const CPlayerEntry& player = g_players.players[static_cast<std::size_t>(p)];
     playerName_->SetText(player.name);
     const CAvatarEntry* avatar = FindAvatar(player.avatar);
-    DrawFramedTexture(avatar != nullptr ? avatar->texture.get() : nullptr, q.left + 60, y, q.s, q.s,
-                      3, colors::White);
+    DrawFramedTexture(avatar != nullptr ? avatar->texture.get() : nullptr, q.left + (q.w - q.s) / 2,
+                      y, q.s, q.s, 3, colors::White);
   }
   playerName_->FollowFocus(playerChooser_->focus);
   if (c >= 0 && c < static_cast<int>(g_characters.size())) {
     const CCharacterEntry& character = g_characters[static_cast<std::size_t>(c)];
     characterName_->SetText(character.name);
     if (character.preview != nullptr) {
-      DrawFramedTexture(character.preview.get(), q.right - q.s - 60 - q.g, y, q.s, q.s, 3,
-                        colors::White);
+      DrawFramedTexture(character.preview.get(), q.left + q.w + q.g + (q.w - q.s) / 2, y, q.s, q.s,
+                        3, colors::White);
     }
   }
   characterName_->FollowFocus(characterChooser_->focus);
   widgets_.Draw();
 }
 
+// Another player chosen: the character that player last raced with, if any.
+void CRegist::FollowPlayer() {
+  const int p = playerChooser_->Value();
+  if (p == followedPlayer_) return;
+  followedPlayer_ = p;
+  const CPlayerEntry* player = PlayerAt(p);
+  const int c = player != nullptr ? RememberedCharacter(*player) : -1;
+  if (c >= 0) characterChooser_->SetValue(c);
+}
+
+// The player and character chosen are kept in the players file for the next session (the
+// file is only written when it was read whole); the first character is kept as "".
 void CRegist::QuitRegistration() {
   g_context.player = playerChooser_->Value();
   const int c = characterChooser_->Value();
@@ -95,6 +138,14 @@ void CRegist::QuitRegistration() {
     g_context.character = g_characters[static_cast<std::size_t>(c)].dir;
   }
   g_context.player_index = g_context.player;
+  if (PlayerAt(g_context.player) != nullptr) {
+    CPlayerEntry& player = g_players.players[static_cast<std::size_t>(g_context.player)];
+    const std::string remembered = c > 0 ? g_context.character : "";
+    if (player.character != remembered) {
+      player.character = remembered;
+      SavePlayers();
+    }
+  }
   ReleaseCharacterPreviews();
   RequestState(g_gameTypeSelect);
 }

@@ -1,5 +1,5 @@
 // The player selection (CRegist): choose a player and a character, or go and register a
-// new player.
+// new player. Left and Right change the focused chooser; Up, Down and Tab move the focus.
 #pragma once
 
 #include "states/menu_state.h"
@@ -17,11 +17,13 @@ class CRegist : public MenuState {
  private:
   void Activate(const TWidget* widget);
   void QuitRegistration();
+  void FollowPlayer();
 
   struct Geometry {
     int w = 0, g = 0, s = 0, left = 0, right = 0;
   } geometry_;
   int player_ = 0, character_ = 0;  // the chooser values, kept across a new layout
+  int followedPlayer_ = -1;         // the player whose character the chooser last took
   TUpDown* playerChooser_ = nullptr;
   TUpDown* characterChooser_ = nullptr;
   TTextButton* enter_ = nullptr;

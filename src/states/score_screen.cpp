@@ -57,7 +57,7 @@ void CScore::Layout() {
   const float s = g_screen.scale;
   const int W = g_screen.width, H = g_screen.height;
   Geometry& q = geometry_;
-  q.w = static_cast<int>(550 * s);
+  q.w = std::min(static_cast<int>(550 * s), W - 2 * (TUpDown::Width() + 16));
   q.h = static_cast<int>(50 * s);
   q.boxTop = H * 28 / 100;
   q.left = (W - std::min(W, q.w)) / 2;
@@ -70,13 +70,16 @@ void CScore::Layout() {
   q.c2 = static_cast<int>(250 * s);
   q.c3 = static_cast<int>(375 * s);
   const int groups = static_cast<int>(CourseGroups().size());
-  groupChooser_ = widgets_.CreateUpDown(q.right + 8, q.boxTop, 0, groups - 1, group_, 2, false);
-  courseChooser_ = widgets_.CreateUpDown(q.right + 8, q.boxTop + q.h + 20, 0,
-                                         CourseCount(group_) - 1, course, 2, false);
+  const int arrowsDown = (q.h - TUpDown::Height()) / 2;
+  groupChooser_ =
+      widgets_.CreateUpDown(q.right + 8, q.boxTop - 2 + arrowsDown, 0, groups - 1, group_);
+  courseChooser_ = widgets_.CreateUpDown(q.right + 8, q.boxTop + q.h + 18 + arrowsDown, 0,
+                                         CourseCount(group_) - 1, course);
   back_ = widgets_.CreateTextButton(Text(kTextBack), -1, H * 85 / 100, MenuFontSize(28));
   widgets_.CreateLabel(Text(kTextHighscoreList), -1, H * 18 / 100, colors::White, MenuFontSize(36));
   const unsigned medium = MenuFontSize(24);
-  groupText_ = widgets_.CreateFramedText(q.left, q.boxTop - 2, q.w, q.h, groupName_, medium, true);
+  groupText_ = widgets_.CreateFramedText(q.left, q.boxTop - 2, q.w, q.h,
+                                         CourseGroupTitle(groupName_), medium, true);
   courseText_ = widgets_.CreateFramedText(q.left, q.boxTop + q.h + 18, q.w, q.h, "", medium, true);
   if (focused != -2) RestoreFocus(focused);
   Update();
@@ -89,7 +92,7 @@ void CScore::Update() {
     groupName_ = g != nullptr ? g->name : "";
     courseChooser_->SetMaximum(CourseCount(group_) - 1);
     courseChooser_->SetValue(0);
-    groupText_->SetText(groupName_);
+    groupText_->SetText(CourseGroupTitle(groupName_));
   }
   groupText_->FollowFocus(groupChooser_->focus);
   courseText_->FollowFocus(courseChooser_->focus);

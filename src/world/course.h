@@ -114,6 +114,9 @@ bool LoadTerrainTypes();
 bool LoadCourseGroups();
 // Fills `group` from the "courses.lst" in `folder`; its entries take the group's name.
 bool LoadCourseList(CourseGroup& group, const std::string& folder);
+// How the menus name a group: the shipped groups in the player's language, any other by
+// its folder name.
+std::string CourseGroupTitle(const std::string& group);
 std::map<std::string, CourseGroup>& CourseGroups();
 CourseGroup* CurrentCourseGroup();
 void SetCurrentCourseGroup(const std::string& name);

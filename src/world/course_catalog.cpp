@@ -166,6 +166,12 @@ bool LoadCourseGroups() {
   return true;
 }
 
+std::string CourseGroupTitle(const std::string& group) {
+  if (group == "default") return Text(kTextGroupDefault);
+  if (group == "expert") return Text(kTextGroupExpert);
+  return group;
+}
+
 std::map<std::string, CourseGroup>& CourseGroups() {
   return groups;
 }

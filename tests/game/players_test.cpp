@@ -112,10 +112,11 @@ TEST_F(PlayersTest, NewNamesAreTrimmedAndMustBeNewAndNotEmpty) {
       EXPECT_EQ(g_players.players.size(), before);
     }
   }
-  // Every new player was saved as it was made.
+  // Every new player was saved as it was made, the newest as the pre-selected one.
   EXPECT_EQ(
-      File().find("*[name]racer[avatar]avatar05.png[unlocked][active]0\n") != std::string::npos,
+      File().find("*[name]racer[avatar]avatar05.png[unlocked][active]1\n") != std::string::npos,
       true);
+  EXPECT_EQ(g_context.player_index, static_cast<int>(g_players.players.size()) - 1);
 }
 
 TEST_F(PlayersTest, AvatarsLoadOnceWhateverTheNumberOfLoads) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/state_manager.h"
 #include "data/settings.h"
 #include "gui/widget_list.h"
 #include "render/font.h"
@@ -40,7 +41,7 @@ std::vector<TWidget*> Build(WidgetList& list, const std::vector<Make>& kinds) {
         made.push_back(list.CreateTextField("", 10, y, 300, 50));
         break;
       case Make::UpDown:
-        made.push_back(list.CreateUpDown(10, y, 0, 5, 2, 2, false));
+        made.push_back(list.CreateUpDown(10, y, 0, 5, 2));
         break;
       case Make::Icon:
         made.push_back(list.CreateIconButton(10, y, 32, 14, 3, 0));
@@ -71,8 +72,12 @@ TEST_F(WidgetTest, KeysMoveTheFocusUnlessAWidgetOwnsThem) {
       {"right walks buttons", {Make::Button, Make::Button}, {key::Right}, 1},
       {"a field keeps left and right", {Make::Field, Make::Button}, {key::Right, key::Left}, 0},
       {"tab leaves a field", {Make::Field, Make::Button}, {key::Tab}, 1},
-      {"an up-down keeps up and down", {Make::UpDown, Make::Button}, {key::Down, key::Up}, 0},
-      {"an icon keeps up and down", {Make::Icon, Make::Button}, {key::Down}, 0},
+      {"an up-down keeps left and right", {Make::UpDown, Make::Button}, {key::Right, key::Left}, 0},
+      {"down leaves an up-down", {Make::UpDown, Make::Button}, {key::Down}, 1},
+      {"up leaves an up-down", {Make::Button, Make::Button, Make::UpDown}, {key::Up, key::Up}, 1},
+      {"an icon keeps left and right", {Make::Icon, Make::Button}, {key::Right}, 0},
+      {"down leaves an icon", {Make::Icon, Make::Button}, {key::Down}, 1},
+      {"down leaves a field", {Make::Field, Make::Button}, {key::Down}, 1},
       {"labels are skipped", {Make::Button, Make::Label, Make::Button}, {key::Tab}, 2},
       {"a release moves nothing", {Make::Button, Make::Button}, {}, 0},
   };
@@ -144,52 +149,66 @@ TEST_F(WidgetTest, ThePointerLeavingEveryWidgetGivesTheFocusBack) {
   EXPECT_EQ(list.FocusedIndex(), -1);
 }
 
-TEST_F(WidgetTest, UpDownClampsSwapsAndGreysItsArrows) {
+TEST_F(WidgetTest, UpDownClampsStepsAndGreysItsArrows) {
   struct Case {
-    int min, max, value;
-    bool swap;
+    int min, max, value, step;
+    bool shift;
     std::vector<GameKey> keys;
     int expected;
   };
   const Case cases[] = {
-      {0, 5, 9, false, {}, 5},                      // start value clamped
-      {0, 5, -3, false, {}, 0},                     // and from below
-      {0, 5, 2, false, {key::Down, key::Down}, 4},  // Down increases
-      {0, 5, 2, true, {key::Up, key::Up}, 4},       // with swap Up increases
-      {0, 5, 5, false, {key::Down}, 5},             // at the maximum
-      {0, 5, 0, true, {key::Down}, 0},              // at the minimum
-      {0, -1, 3, false, {key::Down, key::Up}, 0},   // an empty range is inert
-      {1, 4, 4, true, {key::Down, key::Down, key::Down, key::Down}, 1},
+      {0, 5, 9, 1, false, {}, 5},                            // start value clamped
+      {0, 5, -3, 1, false, {}, 0},                           // and from below
+      {0, 5, 2, 1, false, {key::Right, key::Right}, 4},      // Right raises
+      {0, 5, 2, 1, false, {key::Left}, 1},                   // Left lowers
+      {0, 5, 5, 1, false, {key::Right}, 5},                  // at the maximum
+      {0, 5, 0, 1, false, {key::Left}, 0},                   // at the minimum
+      {0, -1, 3, 1, false, {key::Right, key::Left}, 0},      // an empty range is inert
+      {0, 100, 20, 5, false, {key::Right, key::Right}, 30},  // coarse steps
+      {0, 100, 20, 5, true, {key::Right, key::Right}, 22},   // Shift: steps of 1
+      {0, 100, 98, 5, false, {key::Right}, 100},             // a step ends at the maximum
+      {0, 100, 3, 5, false, {key::Left}, 0},                 // and at the minimum
+      {0, 5, 2, 1, false, {key::Up, key::Down}, 2},          // Up and Down leave it alone
   };
   for (const Case& c : cases) {
     list.Reset();
-    TUpDown* u = list.CreateUpDown(10, 10, c.min, c.max, c.value, 2, c.swap);
-    for (GameKey k : c.keys) list.Key(k, false);
+    TUpDown* u = list.CreateUpDown(10, 10, c.min, c.max, c.value);
+    u->SetStep(c.step);
+    g_stateManager.shiftHeld = c.shift;
+    for (GameKey k : c.keys) {
+      list.SetFocus(u);
+      list.Key(k, false);
+    }
+    g_stateManager.shiftHeld = false;
     EXPECT_EQ(u->Value(), c.expected) << c.min << ".." << c.max << " from " << c.value;
     EXPECT_EQ(u->Higher().active, u->Value() < c.max);
     EXPECT_EQ(u->Lower().active, u->Value() > c.min);
   }
   list.Reset();
-  TUpDown* u = list.CreateUpDown(10, 10, 0, 3, 3, 2, false);
+  TUpDown* u = list.CreateUpDown(10, 10, 0, 3, 3);
   EXPECT_EQ(u->Higher().State(), 0);
   u->SetMaximum(1);
   EXPECT_EQ(u->Value(), 1);
 }
 
-TEST_F(WidgetTest, UpDownArrowsAndWheelStepTheValue) {
-  TUpDown* u = list.CreateUpDown(100, 100, 0, 9, 4, 2, false);
-  // Arrow B (decreasing) at the top, arrow A (increasing) (distance + 16) / 0.8 lower.
+TEST_F(WidgetTest, UpDownArrowsSideBySideAndWheelStepTheValue) {
+  TUpDown* u = list.CreateUpDown(100, 100, 0, 9, 4);
+  // Drawn at menu scale / 0.8: the lowering arrow 32 x 1.25 wide at the left, the raising one
+  // 6 x 1.25 to its right, both 16 x 1.25 high.
+  EXPECT_EQ(TUpDown::Width(), 87);
+  EXPECT_EQ(TUpDown::Height(), 20);
   EXPECT_EQ(list.Click(101, 101), u);
   EXPECT_EQ(u->Value(), 3);
-  EXPECT_EQ(list.Click(101, 100 + 22 + 1), u);
+  EXPECT_EQ(list.Click(100 + 47 + 1, 101), u);
   EXPECT_EQ(u->Value(), 4);
-  EXPECT_EQ(list.Wheel(-1, 101, 101), u);  // towards the player: the way Down goes
+  EXPECT_EQ(list.Click(100 + 20, 100 + 30), nullptr);  // below the arrows
+  EXPECT_EQ(list.Wheel(1, 101, 101), u);               // away from the player: raises
   EXPECT_EQ(u->Value(), 5);
-  list.Wheel(1, 0, 0);  // not over it: the focused widget takes it
+  list.Wheel(-1, 0, 0);  // not over it: the focused widget takes it
   EXPECT_EQ(u->Value(), 4);
-  list.Wheel(-3, 0, 0);  // one step a notch
+  list.Wheel(3, 0, 0);  // one step a notch
   EXPECT_EQ(u->Value(), 7);
-  list.Wheel(-5, 0, 0);
+  list.Wheel(5, 0, 0);
   EXPECT_EQ(u->Value(), 9);
 }
 
@@ -201,9 +220,9 @@ TEST_F(WidgetTest, IconButtonsWrapAtBothEnds) {
   };
   const Case cases[] = {
       {3, 3, {}, 1, 0},
-      {3, 0, {key::Down}, 0, 3},
-      {3, 1, {key::Up, key::Up}, 0, 3},
-      {0, 0, {key::Up, key::Down}, 2, 0},
+      {3, 0, {key::Left}, 0, 3},
+      {3, 1, {key::Right, key::Right}, 0, 3},
+      {0, 0, {key::Right, key::Left}, 2, 0},
       {1, 7, {}, 0, 0},
   };
   for (const Case& c : cases) {

@@ -135,7 +135,7 @@ TEST_F(CupRun, ACupWonRaceByRaceOpensTheNextCup) {
                               {670, "key Return"},  // race over: the cup is won
                               {674, "key Return"},  // Ok: back to the cup selection
                               {678, "key Left"},    // the cup chooser
-                              {680, "key Down"},    // the second cup
+                              {680, "key Right"},   // the second cup
                               {682, "key Return"},  // open: its cup screen
                               {686, "key Escape"},
                               {690, "key Escape"},

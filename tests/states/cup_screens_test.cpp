@@ -74,11 +74,11 @@ TEST_F(CupScreens, TheCupChooserFollowsTheEvent) {
   for (const Case& c : cases) {
     g_players.players[0].unlocked = c.unlocked;
     Enter(g_eventSelect, &g_gameTypeSelect);
-    Press(g_eventSelect, key::Left);  // from "Continue" to the cup chooser
-    Press(g_eventSelect, key::Left);  // to the event chooser
-    Press(g_eventSelect, key::Down);  // the second event
-    Press(g_eventSelect, key::Right);
-    for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Down);
+    Press(g_eventSelect, key::Left);   // from "Continue" to the cup chooser
+    Press(g_eventSelect, key::Up);     // to the event chooser
+    Press(g_eventSelect, key::Right);  // the second event
+    Press(g_eventSelect, key::Down);   // to the cup chooser
+    for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Right);
     ASSERT_NE(g_eventSelect.ChosenCup(), nullptr) << c.unlocked;
     EXPECT_EQ(g_eventSelect.ChosenCup()->id, c.chosen) << c.unlocked;
     g_context.cup = nullptr;
@@ -95,7 +95,9 @@ TEST_F(CupScreens, TheCupChooserFollowsTheEvent) {
 TEST_F(CupScreens, WithoutEventsNothingCanBeEntered) {
   g_events = EventCatalogue{};
   Enter(g_eventSelect, &g_gameTypeSelect);
-  for (GameKey k : {key::Down, key::Left, key::Down, key::Return}) Press(g_eventSelect, k);
+  for (GameKey k : {key::Left, key::Right, key::Up, key::Right, key::Return}) {
+    Press(g_eventSelect, k);
+  }
   EXPECT_EQ(g_eventSelect.ChosenCup(), nullptr);
   EXPECT_EQ(g_stateManager.next, nullptr);
   Press(g_eventSelect, key::Escape);
@@ -160,10 +162,10 @@ TEST_F(CupScreens, AWonCupMovesTheChoiceToTheCupItOpened) {
     g_players.players[0].unlocked = c.unlocked;
     Enter(g_eventSelect, &g_gameTypeSelect);
     Press(g_eventSelect, key::Left);
-    Press(g_eventSelect, key::Left);
-    for (int i = 0; i < c.event; ++i) Press(g_eventSelect, key::Down);
-    Press(g_eventSelect, key::Right);
-    for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Down);
+    Press(g_eventSelect, key::Up);
+    for (int i = 0; i < c.event; ++i) Press(g_eventSelect, key::Right);
+    Press(g_eventSelect, key::Down);
+    for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Right);
     Press(g_eventSelect, key::Return);
     ASSERT_EQ(g_stateManager.next, &g_event) << c.unlocked;
     Enter(g_event, &g_eventSelect);
@@ -180,7 +182,7 @@ TEST_F(CupScreens, AWonCupMovesTheChoiceToTheCupItOpened) {
   }
   // Choosing another cup takes the line away.
   Press(g_eventSelect, key::Left);
-  Press(g_eventSelect, key::Down);
+  Press(g_eventSelect, key::Right);
   EXPECT_EQ(g_eventSelect.OpenedCup(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST_F(MenuRun, EveryScreenCanBeLeftUpToQuitting) {
 
 // Player selection, main menu, practice, a race aborted at once, and back.
 TEST_F(MenuRun, FromTheSplashThroughPracticeToARaceAndBack) {
-  GameRunResult r = Run(StepScript({{4, "key Down"},  // the second player, Bunny
+  GameRunResult r = Run(StepScript({{4, "key Right"},  // the second player, Bunny
                                     {6, "key Return"},
                                     {10, "key Down"},  // main menu: Practice
                                     {12, "key Return"},
@@ -133,21 +134,90 @@ TEST_F(MenuRun, ThePointerAndThePadChooseToo) {
 
 TEST_F(MenuRun, RegisteringAPlayerSavesItAtOnce) {
   GameRunResult r = Run(StepScript(
-      {{4, "key Tab"},         {5, "key Tab"},    {6, "key Tab"},   // "Register a new player"
-       {8, "key Return"},      {12, "key Down"},                    // the second avatar
-       {14, "key Return"},                                          // an empty name is refused
-       {16, "key Tab"},        {17, "key Tab"},   {18, "key Tab"},  // the name field
-       {20, "text   Ann[x]#"}, {22, "key Left"},  {24, "text \xC5\x82"}, {26, "key Return"},
-       {30, "key Tab"},        {31, "key Tab"},   {32, "key Tab"},       {34, "key Return"},
-       {36, "key Tab"},        {37, "key Tab"},   {38, "key Tab"},       {40, "text  Ann\xC5\x82x"},
+      {{4, "key Tab"},         {5, "key Tab"},     {6, "key Tab"},   // "Register a new player"
+       {8, "key Return"},                                            // the focus in the name field
+       {11, "key Down"},       {12, "key Right"},                    // the second avatar
+       {14, "key Return"},                                           // an empty name is refused
+       {16, "key Tab"},        {17, "key Tab"},    {18, "key Tab"},  // the name field
+       {20, "text   Ann[x]#"}, {22, "key Left"},   {24, "text \xC5\x82"},
+       {26, "key Return"},     {30, "key Tab"},    {31, "key Tab"},
+       {32, "key Tab"},        {34, "key Return"}, {40, "text  Ann\xC5\x82x"},
        {42, "key Return"},  // the same name again: refused
        {44, "key Escape"},     {48, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(FramesRun(r), 49) << r.output;
   EXPECT_EQ(Players(),
-            "*[name]Racer[avatar]avatar01.png[unlocked][active]1\n"
+            "*[name]Racer[avatar]avatar01.png[unlocked][active]0\n"
             "*[name]Bunny[avatar]avatar02.png[unlocked][active]0\n"
-            "*[name]Ann\xC5\x82x[avatar]avatar02.png[unlocked][active]0\n");
+            "*[name]Ann\xC5\x82x[avatar]avatar02.png[unlocked][active]1\n");
+}
+
+// A new player is typed at once (the focus starts in the name field), is the chosen player
+// after Continue, and the player and character chosen come back in the next session. Up
+// on the player chooser reaches "Register a new player"; Right on a chooser raises it.
+TEST_F(MenuRun, ANewPlayerIsChosenAndTheChoiceIsRemembered) {
+  GameRunResult r = Run(StepScript({{4, "key Up"},       // "Register a new player"
+                                    {6, "key Return"},   // the new-player screen
+                                    {10, "text Ann"},    // straight into the name field
+                                    {12, "key Return"},  // Continue: back to the selection
+                                    {16, "key Down"},    // the character chooser
+                                    {18, "key Right"},   // Pebble
+                                    {20, "key Return"},  // Enter: the main menu
+                                    {24, "key Escape"}}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FramesRun(r), 25) << r.output;
+  EXPECT_EQ(Players(),
+            "*[name]Racer[avatar]avatar01.png[unlocked][active]0\n"
+            "*[name]Bunny[avatar]avatar02.png[unlocked][active]0\n"
+            "*[name]Ann[avatar]avatar01.png[unlocked][active]1[character]pebble\n");
+  // The next session opens on Ann with Pebble: Enter at once keeps both. Then Bunny, who
+  // never chose: the first character (Skerry), which the file leaves unsaid.
+  r = Run(StepScript({{4, "key Return"}, {8, "key Escape"}}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(Players().find("*[name]Ann[avatar]avatar01.png[unlocked][active]1[character]pebble\n"),
+            std::string::npos)
+      << Players();
+  r = Run(StepScript({{4, "key Left"}, {6, "key Return"}, {10, "key Escape"}}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Players(),
+            "*[name]Racer[avatar]avatar01.png[unlocked][active]0\n"
+            "*[name]Bunny[avatar]avatar02.png[unlocked][active]1\n"
+            "*[name]Ann[avatar]avatar01.png[unlocked][active]0[character]pebble\n");
+}
+
+// Every widget of the menus is reached from the keyboard: Down walks the focus through a
+// screen's widgets in order and back to the first, whatever holds the focus.
+TEST(MenuKeys, DownReachesEveryWidgetOfTheMenus) {
+  g_screen = CScreen{1280, 720, 0.78f};
+  g_stateManager = StateManager{};
+  struct Case {
+    const char* name;
+    MenuState* screen;
+    int interactive;  // widgets that can hold the focus
+  };
+  const Case cases[] = {
+      {"player selection", &g_regist, 4},
+      {"new player", &g_newPlayer, 4},
+      {"main menu", &g_gameTypeSelect, 8},
+      {"configuration", &g_gameConfig, 7},
+  };
+  g_players.players = {{"A", "", ""}, {"B", "", ""}};
+  for (const Case& c : cases) {
+    c.screen->OnEnter();
+    const WidgetList& list = c.screen->Widgets();
+    const int first = list.FocusedIndex();
+    ASSERT_GE(first, 0) << c.name;
+    std::set<int> reached = {first};
+    int steps = 0;
+    do {
+      c.screen->OnKey(key::Down, false, 0, 0);
+      c.screen->OnKey(key::Down, true, 0, 0);
+      reached.insert(list.FocusedIndex());
+    } while (list.FocusedIndex() != first && ++steps < 50);
+    EXPECT_EQ(list.FocusedIndex(), first) << c.name;
+    EXPECT_EQ(static_cast<int>(reached.size()), c.interactive) << c.name;
+    for (int i : reached) EXPECT_TRUE(list.At(static_cast<std::size_t>(i))->interactive) << c.name;
+  }
 }
 
 // The options file a run of this game writes when only these lines differ from the
@@ -182,13 +252,13 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
                       {26, "key Return"}});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(game.dir.Read("user/options.txt"), "");
-  // Music up three steps (Up raises it), the language one down, then Ok.
-  r = configure({{20, "key Up"},
-                 {22, "key Up"},
-                 {24, "key Up"},
+  // Music up three steps of 5 (Right raises it), the language one on, then Ok.
+  r = configure({{20, "key Right"},
+                 {22, "key Right"},
+                 {24, "key Right"},
                  {26, "key Tab"},
                  {27, "key Tab"},
-                 {28, "key Down"},
+                 {28, "key Right"},
                  {30, "key Tab"},
                  {31, "key Tab"},
                  {32, "key Tab"},
@@ -201,7 +271,7 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
   for (std::size_t i = 0; i < base.size(); ++i) {
     if (written[i] != base[i]) changed.push_back(written[i]);
   }
-  const std::vector<std::string> expected = {"  [language] de_DE", "  [music_volume] 23"};
+  const std::vector<std::string> expected = {"  [language] de_DE", "  [music_volume] 35"};
   std::sort(changed.begin(), changed.end());
   EXPECT_EQ(changed, expected);
 }
@@ -221,7 +291,8 @@ TEST_F(MenuRun, HeldEscapeLeavesOneScreenOnly) {
   EXPECT_EQ(FramesRun(r), 31) << "the run ended before its frame limit\n" << r.output;
 }
 
-// The wheel turns the chooser with the focus: three notches away raise the music volume.
+// The wheel turns the chooser with the focus: three notches away raise the music volume by
+// three steps of 5.
 TEST_F(MenuRun, TheWheelTurnsChoosers) {
   GameRunResult r = Run(StepScript({{4, "key Return"},
                                     {8, "key Down"},
@@ -238,7 +309,7 @@ TEST_F(MenuRun, TheWheelTurnsChoosers) {
                                     {28, "key Return"},
                                     {32, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(game.dir.Read("user/options.txt").find("  [music_volume] 23\n"), std::string::npos)
+  EXPECT_NE(game.dir.Read("user/options.txt").find("  [music_volume] 35\n"), std::string::npos)
       << game.dir.Read("user/options.txt");
 }
 
@@ -333,7 +404,7 @@ TEST_F(MenuResize, ThePlayerSelectionKeepsTheChosenPlayer) {
   g_context.player_index = 2;
   g_context.player = -1;
   g_regist.OnEnter();
-  Press(g_regist, key::Up);  // the player chooser has the focus: C to B
+  Press(g_regist, key::Left);  // the player chooser has the focus: C to B
   Resize(g_regist, 1920, 1080);
   Resize(g_regist, 640, 480);
   Press(g_regist, key::Return);
@@ -344,11 +415,14 @@ TEST_F(MenuResize, ThePlayerSelectionKeepsTheChosenPlayer) {
 TEST_F(MenuResize, TheConfigurationKeepsItsValuesAndFocus) {
   g_settings.music_volume = 20;
   g_gameConfig.OnEnter();
-  Press(g_gameConfig, key::Up);                               // music 21
+  Press(g_gameConfig, key::Right);  // music 25: steps of 5
+  g_stateManager.shiftHeld = true;
+  Press(g_gameConfig, key::Right);  // 26: steps of 1 with Shift
+  g_stateManager.shiftHeld = false;
   for (int i = 0; i < 5; ++i) Press(g_gameConfig, key::Tab);  // on Ok
   Resize(g_gameConfig, 1024, 768);
   Press(g_gameConfig, key::Return);
-  EXPECT_EQ(g_settings.music_volume, 21);
+  EXPECT_EQ(g_settings.music_volume, 26);
   EXPECT_TRUE(std::filesystem::exists(dir.File("options.txt")));
 }
 

@@ -59,18 +59,18 @@ TEST_F(ScoreScreen, EveryVisitOpensOnTheDefaultGroup) {
     g_score.Update();
     EXPECT_EQ(Shown(), "default/meadow") << "visit " << visit;
     EXPECT_EQ(g_score.CourseName(), "The meadow");
-    Press(key::Down);
+    Press(key::Right);
     EXPECT_EQ(Shown(), "expert/cliff");
-    Press(key::Up);
-    Press(key::Up);
+    Press(key::Left);
+    Press(key::Left);
     EXPECT_EQ(Shown(), "beginner/bunny_hill");
-    Press(key::Down);
+    Press(key::Right);
     Press(key::Tab);
-    Press(key::Down);
+    Press(key::Right);
     EXPECT_EQ(Shown(), "default/ridge");
     Press(key::Tab);
     Press(key::Tab);  // past "Back", on the group chooser again, still at "default"
-    Press(key::Up);
+    Press(key::Left);
     EXPECT_EQ(Shown(), "beginner/bunny_hill") << "a new group starts at its first course";
   }
 }
@@ -88,9 +88,9 @@ TEST_F(ScoreScreen, EmptyGroupsShowNoEntries) {
     CourseGroups().clear();
     if (c.groups) AddGroup("default", c.defaultCourses);
     g_score.OnEnter();
-    Press(key::Down);
+    Press(key::Right);
     Press(key::Tab);
-    Press(key::Down);
+    Press(key::Right);
     EXPECT_EQ(g_score.GroupName(), c.groups ? "default" : "") << c.name;
     EXPECT_EQ(g_score.CourseName(), "") << c.name;
     EXPECT_EQ(g_score.ShownList(), nullptr) << c.name;
@@ -105,7 +105,7 @@ TEST_F(ScoreScreen, ShowsTheListOfTheChosenCourseOnly) {
   g_score.Update();
   EXPECT_EQ(g_score.ShownList(), nullptr) << "meadow of default has no results";
   Press(key::Tab);
-  Press(key::Down);
+  Press(key::Right);
   ASSERT_NE(g_score.ShownList(), nullptr);
   EXPECT_EQ(g_score.ShownList()->scores[0].player, "Ann");
   EXPECT_EQ(g_highscores.table.size(), 2u) << "showing a course made a list";

@@ -78,7 +78,7 @@ GameRunResult RaceTwiceThroughTheMenus(const GameData& game, bool firstCourseFai
       {4, "key Return"}, {8, "key Down"}, {10, "key Return"}, {14, "key Return"}};
   int r = 14;
   if (firstCourseFails) {
-    steps.push_back({20, "key Down"});
+    steps.push_back({20, "key Right"});
     steps.push_back({22, "key Return"});
     r = 22;
   }
@@ -86,7 +86,7 @@ GameRunResult RaceTwiceThroughTheMenus(const GameData& game, bool firstCourseFai
       {r + 6, "key Space"},   {r + 8, "press Up"},   {r + 38, "release Up"},
       {r + 40, "key Escape"},  // the race over screen
       {r + 44, "key Return"},  // the practice screen
-      {r + 48, "key Down"},    // the second course: a course loaded anew
+      {r + 48, "key Right"},   // the second course: a course loaded anew
       {r + 50, "key Return"}, {r + 56, "key Space"}, {r + 58, "press Up"}};
   steps.insert(steps.end(), races.begin(), races.end());
   return game.Run(StepScript(steps),
