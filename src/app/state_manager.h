@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/control_bindings.h"
 #include "app/input_event.h"
 #include "app/state.h"
+#include "data/settings.h"
 
 struct StateManager {
   State* current = nullptr;
@@ -20,6 +22,11 @@ struct StateManager {
   bool keyRepeat = false;
   // A Shift key is down (the menus' choosers then move in steps of 1).
   bool shiftHeld = false;
+  // Set by a screen that changed g_settings.fullscreen or the window size: the shell applies
+  // them after the frame and clears it.
+  bool displayChanged = false;
+  // The display's sizes (pixels, largest first, each once), as the shell found them.
+  std::vector<ScreenSize> displayModes;
   // The racing controls as the player set them (controls.txt).
   ControlBindings bindings = DefaultControlBindings();
   // The last input came from the gamepad (a button, or the stick past its dead zone):

@@ -213,6 +213,18 @@ const std::vector<OptionRow>& OptionTable() {
        &S::use_quad_scale,
        "0",
        "0"},
+      {{"Window size when not in full-screen mode [pixels]",
+        "0 = the size res_type gives; the configuration screen sets both"},
+       "window_width",
+       T::Int,
+       &S::window_width,
+       "0",
+       "0",
+       false,
+       320,
+       16384,
+       true},
+      {{}, "window_height", T::Int, &S::window_height, "0", "0", true, 240, 16384, true},
   };
   return rows;
 }
@@ -426,6 +438,9 @@ ScreenSize ResolutionOf(unsigned resType) {
 
 ScreenSize StartupScreenSize() {
   const auto& s = g_settings;
+  if (!s.fullscreen && s.window_width > 0 && s.window_height > 0) {
+    return {s.window_width, s.window_height};
+  }
   if (s.res_type > 9 || (s.res_type == 0 && !s.fullscreen)) return {1280, 720};
   return ResolutionOf(s.res_type);
 }

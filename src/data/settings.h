@@ -34,6 +34,9 @@ struct CSettings {
   std::string credits_music = "credits_1";
   std::string config_music = "options_1";
   bool use_quad_scale = false;
+  // The window's size when not in full-screen mode, pixels; 0 x 0 leaves it to res_type.
+  int window_width = 0;
+  int window_height = 0;
 
   // options.txt is there but could not be read: it is never written over.
   bool options_unreadable = false;
@@ -74,7 +77,8 @@ bool IsSoftwareRenderer(std::string_view renderer);
 // file: an existing file is never changed. Returns whether the file was written.
 bool SettleFirstRunOptions(std::string_view renderer);
 
-// The window size chosen at startup from res_type and fullscreen.
+// The window size chosen at startup from window_width x window_height (when not in full
+// screen and both are set), else res_type and fullscreen.
 struct ScreenSize {
   int width, height;
 };

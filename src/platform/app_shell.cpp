@@ -137,6 +137,7 @@ bool App::CreateWindowAndDevice() {
     return false;
   }
   if (!CreateDevice()) return false;
+  ReadDisplayModes();
   ApplyWindowOptions();
   OpenFirstController();
   return true;
@@ -154,6 +155,49 @@ void App::ApplyWindowOptions() {
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   SizeChanged();
+}
+
+void App::ReadDisplayModes() {
+  auto& modes = g_stateManager.displayModes;
+  modes.clear();
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  for (int i = 0; i < SDL_GetNumDisplayModes(display); ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
+    const ScreenSize size{mode.w, mode.h};
+    const bool known = std::any_of(modes.begin(), modes.end(), [&](const ScreenSize& m) {
+      return m.width == size.width && m.height == size.height;
+    });
+    if (!known) modes.push_back(size);
+  }
+}
+
+void App::ApplyDisplay() {
+  g_stateManager.displayChanged = false;
+  if (g_settings.fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    const ScreenSize size = StartupScreenSize();
+    SDL_SetWindowSize(window_, size.width, size.height);
+  }
+  SizeChanged();
+}
+
+void App::ToggleFullscreen() {
+  g_settings.fullscreen = !g_settings.fullscreen;
+  WriteOptions();
+  ApplyDisplay();
+}
+
+bool App::TakeShellKey(const SDL_KeyboardEvent& e) {
+  const SDL_Keycode k = e.keysym.sym;
+  if (k == SDLK_LALT || k == SDLK_RALT) altHeld_ = e.type == SDL_KEYDOWN;
+  const bool alt = altHeld_ || (e.keysym.mod & KMOD_ALT) != 0;
+  const bool shellKey = k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER));
+  if (!shellKey) return false;
+  if (e.type == SDL_KEYDOWN && e.repeat == 0) ToggleFullscreen();
+  return true;
 }
 
 void App::SizeChanged() {
@@ -245,6 +289,7 @@ void App::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (TakeShellKey(e.key)) break;
       g_inputQueue.Push(
           KeyEvent(TranslateKey(e.key.keysym.sym), e.type == SDL_KEYUP, e.key.repeat != 0));
       break;
@@ -305,6 +350,7 @@ void App::RunFrame() {
   const State* shownBefore = g_stateManager.current;
   main_->Frame({w, h});
   TakeScreenshots(w, h);
+  if (g_stateManager.displayChanged) ApplyDisplay();
   ++framesRun_;
   SDL_GL_SwapWindow(window_);
   limiter_.AfterPresent(options_.fixedDt > 0 ? 0 : g_settings.framerate);

@@ -34,6 +34,13 @@ class App {
   bool CreateDevice();
   void DestroyDevice();
   void ApplyWindowOptions();
+  // The full-screen state and window size of g_settings on the window, at once.
+  void ApplyDisplay();
+  // F11 or Alt+Return, on any screen: full screen on or off, saved in options.txt.
+  void ToggleFullscreen();
+  void ReadDisplayModes();
+  // A key event the shell keeps for itself (the full-screen keys); false for the game's.
+  bool TakeShellKey(const SDL_KeyboardEvent& e);
   void PumpEvents(bool wait);
   void HandleEvent(const SDL_Event& e);
   void HandleWindowEvent(const SDL_WindowEvent& e);
@@ -55,6 +62,7 @@ class App {
   SDL_GLContext context_ = nullptr;
   SDL_GameController* controller_ = nullptr;
   GamepadPoller gamepad_;
+  bool altHeld_ = false;  // either Alt key is down (tracked from the key events)
   ScriptPlayer script_;
   GamepadReading scriptedPad_;  // what a script has pressed and pushed so far
   FrameLimiter limiter_;

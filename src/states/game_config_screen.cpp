@@ -1,10 +1,14 @@
 #include "states/game_config_screen.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
+#include "data/sp_list.h"
 #include "data/translations.h"
 #include "game/game_context.h"
 #include "gui/menu_style.h"
@@ -40,6 +44,33 @@ void CGameConfig::OnEnter() {
   PlayMusic(g_settings.config_music);
 }
 
+// The window sizes offered: the display's sizes and the one the options give, smallest
+// first.
+std::vector<ScreenSize> CGameConfig::WindowSizes() {
+  std::vector<ScreenSize> sizes = g_stateManager.displayModes;
+  sizes.push_back(StartupScreenSize());
+  auto less = [](const ScreenSize& a, const ScreenSize& b) {
+    return a.width != b.width ? a.width < b.width : a.height < b.height;
+  };
+  std::sort(sizes.begin(), sizes.end(), less);
+  sizes.erase(std::unique(sizes.begin(), sizes.end(),
+                          [](const ScreenSize& a, const ScreenSize& b) {
+                            return a.width == b.width && a.height == b.height;
+                          }),
+              sizes.end());
+  return sizes;
+}
+
+int CGameConfig::WindowSizeIndex() const {
+  const ScreenSize own = StartupScreenSize();
+  for (std::size_t i = 0; i < sizes_.size(); ++i) {
+    if (sizes_[i].width == own.width && sizes_[i].height == own.height) {
+      return static_cast<int>(i);
+    }
+  }
+  return 0;
+}
+
 void CGameConfig::Layout() {
   const bool again = choosers_[0] != nullptr;
   if (again) {
@@ -47,60 +78,118 @@ void CGameConfig::Layout() {
   }
   const int focused = widgets_.FocusedIndex();
   widgets_.Reset();
+  sizes_ = WindowSizes();
   const int W = g_screen.width, H = g_screen.height;
-  const int top = H * 30 / 100;
-  const int left = (W - std::min(W, static_cast<int>(550 * g_screen.scale))) / 2;
+  const unsigned size = MenuFontSize(24), small = MenuFontSize(18), big = MenuFontSize(28);
+  const int top = H * 24 / 100;
+  const int left = (W - std::min(W - 32, static_cast<int>(550 * g_screen.scale))) / 2;
   const int right = W - left;
-  const int step = std::max(36, static_cast<int>(MenuFontSize(24) * 1.6));
+  // Seven rows, two lines naming the options file and the buttons below them.
+  const int step = std::min(std::max(36, static_cast<int>(size * 1.6)),
+                            (H * 96 / 100 - top - static_cast<int>(2.6f * small + 1.2f * big)) / 8);
   struct Row {
     int minimum, maximum, step;
     TextId label;
   };
-  const Row rows[4] = {{0, 100, 5, kTextMusicVolume},
-                       {0, 100, 5, kTextSoundVolume},
-                       {0, LanguageCount() - 1, 1, kTextLanguage},
-                       {1, 4, 1, kTextLevelOfDetail}};
-  const unsigned size = MenuFontSize(24);
+  const Row rows[kRows] = {{0, 100, 5, kTextMusicVolume},
+                           {0, 100, 5, kTextSoundVolume},
+                           {0, LanguageCount() - 1, 1, kTextLanguage},
+                           {1, 4, 1, kTextLevelOfDetail},
+                           {0, 1, 1, kTextFullscreen},
+                           {0, static_cast<int>(sizes_.size()) - 1, 1, kTextWindowSize}};
+  const int shown[kRows] = {
+      values_[0], values_[1], values_[2], values_[3], g_settings.fullscreen, WindowSizeIndex()};
   // The arrows stand at the right end of each row, the value just before them.
   chooserX_ = right - TUpDown::Width();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kRows; ++i) {
     const int y = top + i * step + (static_cast<int>(size) - TUpDown::Height()) / 2;
-    choosers_[i] =
-        widgets_.CreateUpDown(chooserX_, y, rows[i].minimum, rows[i].maximum, values_[i]);
+    choosers_[i] = widgets_.CreateUpDown(chooserX_, y, rows[i].minimum, rows[i].maximum, shown[i]);
     choosers_[i]->SetStep(rows[i].step);
   }
-  const unsigned big = MenuFontSize(28);
-  cancel_ = widgets_.CreateTextButton(Text(kTextCancel), left + 50, H * 80 / 100, big);
+  controls_ =
+      widgets_.CreateTextButton(Text(kTextControls) + " ...", left, top + kRows * step, size);
+  const int fileY = top + (kRows + 1) * step;
+  const int buttonsY = std::max(H * 84 / 100, fileY + static_cast<int>(2.6f * small));
+  cancel_ = widgets_.CreateTextButton(Text(kTextCancel), left + 50, buttonsY, big);
   const std::string ok = Text(kTextOk);
-  ok_ = widgets_.CreateTextButton(ok, right - LineWidth(ok, big) - 50, H * 80 / 100, big);
-  for (int i = 0; i < 4; ++i) {
+  ok_ = widgets_.CreateTextButton(ok, right - LineWidth(ok, big) - 50, buttonsY, big);
+  for (int i = 0; i < kRows; ++i) {
     labels_[i] =
         widgets_.CreateLabel(Text(rows[i].label), left, top + i * step, colors::White, size);
   }
-  controls_ = widgets_.CreateTextButton(Text(kTextControls) + " ...", left, top + 4 * step, size);
+  // The file's full path, whatever folder the game was started from.
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::absolute(g_settings.options_file, error);
+  const std::string path = error ? g_settings.options_file : file.lexically_normal().string();
+  widgets_.CreateLabel(Text(kTextOptionsFileAt), -1, fileY, colors::White, small);
+  widgets_.CreateLabel(FittedPath(path, small, W - 32), -1, fileY + static_cast<int>(1.3f * small),
+                       colors::ValueBlue, small);
   if (again) RestoreFocus(focused);
 }
 
+// The path as it stands, or with its middle given up for "..." until it fits `width`.
+std::string CGameConfig::FittedPath(const std::string& path, unsigned size, int width) {
+  if (LineWidth(path, size) <= width) return path;
+  std::string head = path.substr(0, path.size() / 2), tail = path.substr(path.size() / 2);
+  while (!head.empty() && !tail.empty() && LineWidth(head + "..." + tail, size) > width) {
+    head.pop_back();
+    tail.erase(0, 1);
+  }
+  return head + "..." + tail;
+}
+
+std::string CGameConfig::ValueText(int row) const {
+  const int v = choosers_[row]->Value();
+  switch (row) {
+    case 2:
+      return v >= 0 && v < LanguageCount() ? Languages()[static_cast<std::size_t>(v)].name : "";
+    case 4:
+      return Text(v != 0 ? kTextOn : kTextOff);
+    case 5:
+      return v >= 0 && v < static_cast<int>(sizes_.size())
+                 ? IntToText(sizes_[static_cast<std::size_t>(v)].width) + " x " +
+                       IntToText(sizes_[static_cast<std::size_t>(v)].height)
+                 : "";
+    default:
+      return IntToText(v);
+  }
+}
+
+// Full screen and the window size take effect at once and are saved at once: the window
+// the player sees is the one kept.
+void CGameConfig::FollowDisplayChoice() {
+  const bool fullscreen = choosers_[4]->Value() != 0;
+  const int i = choosers_[5]->Value();
+  if (i < 0 || i >= static_cast<int>(sizes_.size())) return;
+  const ScreenSize size = sizes_[static_cast<std::size_t>(i)];
+  CSettings& s = g_settings;
+  const bool sizeChanged = !fullscreen && (size.width != StartupScreenSize().width ||
+                                           size.height != StartupScreenSize().height);
+  if (fullscreen == s.fullscreen && !sizeChanged) return;
+  s.fullscreen = fullscreen;
+  if (sizeChanged) {
+    s.window_width = size.width;
+    s.window_height = size.height;
+  }
+  WriteOptions();
+  g_stateManager.displayChanged = true;
+}
+
 void CGameConfig::OnFrame(float dt) {
+  FollowDisplayChoice();
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
   const unsigned size = MenuFontSize(24);
-  for (int i = 0; i < 4; ++i) {
+  const int gap = static_cast<int>(12 * g_screen.scale);
+  for (int i = 0; i < kRows; ++i) {
     const bool focus = choosers_[i]->focus && labels_[i]->active;
     labels_[i]->SetColor(focus ? colors::HighlightYellow : colors::White);
-    const int v = choosers_[i]->Value();
-    const std::string value =
-        i == 2 ? (v >= 0 && v < LanguageCount() ? Languages()[static_cast<std::size_t>(v)].name
-                                                : std::string())
-               : std::to_string(v);
-    const int gap = static_cast<int>(12 * g_screen.scale);
+    // The window size matters only out of full screen.
+    choosers_[5]->SetActive(choosers_[4]->Value() == 0);
+    const std::string value = ValueText(i);
     DrawLine(chooserX_ - gap - LineWidth(value, size), labels_[i]->y, value, size,
-             colors::ValueBlue);
+             i == 5 && choosers_[4]->Value() != 0 ? colors::LightGrey : colors::ValueBlue);
   }
-  const unsigned small = MenuFontSize(20);
-  const int H = g_screen.height;
-  DrawCentredLine(H * 68 / 100, Text(kTextMoreOptions1), small, colors::LightGrey);
-  DrawCentredLine(H * 72 / 100, Text(kTextMoreOptions2), small, colors::LightGrey);
   widgets_.Draw();
 }
 
@@ -112,8 +201,9 @@ void CGameConfig::Leave() {
   }
 }
 
-// Nothing changed: nothing is written. A new language retranslates the texts and rebuilds
-// the course catalogue, so the chosen course is forgotten.
+// Nothing changed: nothing is written (the display rows were saved as they changed). A new
+// language retranslates the texts and rebuilds the course catalogue, so the chosen course
+// is forgotten.
 void CGameConfig::ApplyConfiguration() {
   int v[4];
   for (int i = 0; i < 4; ++i) v[i] = choosers_[i]->Value();

@@ -1,7 +1,12 @@
-// The configuration screen (CGameConfig): music and sound volume, language and level of
-// detail. Ok writes options.txt only when a value changed.
+// The configuration screen (CGameConfig): music and sound volume, language, level of
+// detail, full screen and the window size, and where options.txt is. Ok writes options.txt
+// only when a value changed; full screen and the window size apply and are saved at once.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "data/settings.h"
 #include "states/menu_state.h"
 
 class CGameConfig : public MenuState {
@@ -18,14 +23,24 @@ class CGameConfig : public MenuState {
   void Activate(const TWidget* widget);
   void ApplyConfiguration();
   void Leave();
+  void FollowDisplayChoice();
+  std::string ValueText(int row) const;
+  int WindowSizeIndex() const;
+  static std::vector<ScreenSize> WindowSizes();
+  static std::string FittedPath(const std::string& path, unsigned size, int width);
+
+  // The rows: music and sound volume, language, level of detail (chosen, saved on Ok), full
+  // screen and window size (applied at once).
+  static constexpr int kRows = 6;
 
   // Music volume, sound volume, language, level of detail: as stored (brought into their
   // ranges) and as chosen.
   int stored_[4] = {};
   int values_[4] = {};
   int chooserX_ = 0;  // where the choosers' arrows start; each value ends just before
-  TUpDown* choosers_[4] = {};
-  TLabel* labels_[4] = {};
+  TUpDown* choosers_[kRows] = {};
+  TLabel* labels_[kRows] = {};
+  std::vector<ScreenSize> sizes_;  // the window sizes offered, smallest first
   TTextButton* cancel_ = nullptr;
   TTextButton* ok_ = nullptr;
   TTextButton* controls_ = nullptr;  // to the controls screen

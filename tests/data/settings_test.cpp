@@ -117,6 +117,8 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeFallBack) {
     if (k == "kovo_shadow_sphere_div") return s.kovo_shadow_sphere_div;
     if (k == "course_detail_level") return s.course_detail_level;
     if (k == "use_papercut_font") return s.use_papercut_font;
+    if (k == "window_width") return s.window_width;
+    if (k == "window_height") return s.window_height;
     ADD_FAILURE() << "no such option in this test: " << k;
     return -1;
   };
@@ -130,6 +132,11 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeFallBack) {
       {"framerate", "10", 10},
       {"framerate", "-5", 60},
       {"res_type", "10", 0},
+      {"window_width", "0", 0},
+      {"window_width", "319", 0},
+      {"window_width", "1920", 1920},
+      {"window_height", "16385", 0},
+      {"window_height", "240", 240},
       {"res_type", "9", 9},
       {"fov", "0", 60},
       {"fov", "90", 90},
@@ -162,7 +169,7 @@ TEST_F(SettingsTest, WrittenFileHasItsFixedLayout) {
   LoadSettings();
   ASSERT_TRUE(WriteOptions());
   auto lines = WrittenLines();
-  ASSERT_EQ(lines.size(), 103u);
+  ASSERT_EQ(lines.size(), 108u);
   const std::string rule = "# ------------------------------------------------------------------";
   struct Expect {
     int number;
@@ -189,6 +196,10 @@ TEST_F(SettingsTest, WrittenFileHasItsFixedLayout) {
       {99, "# Use sqare root of scale factors for menu screens [0...1]"},
       {102, "  [use_quad_scale] 0"},
       {103, ""},
+      {104, "# Window size when not in full-screen mode [pixels]"},
+      {106, "  [window_width] 0"},
+      {107, "  [window_height] 0"},
+      {108, ""},
   };
   for (const auto& e : expected) EXPECT_EQ(lines[e.number - 1], e.text) << "line " << e.number;
 }
@@ -209,6 +220,8 @@ TEST_F(SettingsTest, ReadingBackAWrittenFileRestoresEveryOption) {
   s.full_skybox = true;
   s.menu_music = "my menu tune";
   s.use_quad_scale = true;
+  s.window_width = 1024;
+  s.window_height = 600;
   const CSettings written = s;
   ASSERT_TRUE(WriteOptions());
   s = CSettings{};
@@ -226,22 +239,31 @@ TEST_F(SettingsTest, ReadingBackAWrittenFileRestoresEveryOption) {
   EXPECT_EQ(s.full_skybox, written.full_skybox);
   EXPECT_EQ(s.menu_music, "my menu tune");
   EXPECT_EQ(s.use_quad_scale, written.use_quad_scale);
+  EXPECT_EQ(s.window_width, 1024);
+  EXPECT_EQ(s.window_height, 600);
 }
 
 TEST(ScreenSize, StartupSizeFollowsResolutionAndFullscreen) {
   struct Case {
     unsigned resType;
     bool fullscreen;
+    int windowWidth, windowHeight;  // the window size chosen on the configuration screen
     int width, height;
-  } cases[] = {{12, true, 1280, 720}, {0, false, 1280, 720}, {0, true, 1280, 720},
-               {2, true, 1024, 768},  {2, false, 1024, 768}, {9, true, 1680, 1050}};
+  } cases[] = {{12, true, 0, 0, 1280, 720},      {0, false, 0, 0, 1280, 720},
+               {0, true, 0, 0, 1280, 720},       {2, true, 0, 0, 1024, 768},
+               {2, false, 0, 0, 1024, 768},      {9, true, 0, 0, 1680, 1050},
+               {2, false, 1600, 900, 1600, 900}, {2, true, 1600, 900, 1024, 768},
+               {2, false, 1600, 0, 1024, 768}};
   for (const auto& c : cases) {
     g_settings.res_type = c.resType;
     g_settings.fullscreen = c.fullscreen;
+    g_settings.window_width = c.windowWidth;
+    g_settings.window_height = c.windowHeight;
     ScreenSize size = StartupScreenSize();
     EXPECT_EQ(size.width, c.width) << c.resType;
     EXPECT_EQ(size.height, c.height) << c.resType;
   }
+  g_settings.window_width = g_settings.window_height = 0;
 }
 
 TEST(ScreenSize, ScaleFactorFollowsTheHeight) {

@@ -199,7 +199,7 @@ TEST(MenuKeys, DownReachesEveryWidgetOfTheMenus) {
       {"player selection", &g_regist, 4},
       {"new player", &g_newPlayer, 4},
       {"main menu", &g_gameTypeSelect, 8},
-      {"configuration", &g_gameConfig, 7},
+      {"configuration", &g_gameConfig, 9},
   };
   g_players.players = {{"A", "", ""}, {"B", "", ""}};
   for (const Case& c : cases) {
@@ -249,7 +249,10 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
                       {22, "key Tab"},
                       {23, "key Tab"},
                       {24, "key Tab"},
-                      {26, "key Return"}});
+                      {25, "key Tab"},
+                      {26, "key Tab"},
+                      {27, "key Tab"},
+                      {29, "key Return"}});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(game.dir.Read("user/options.txt"), "");
   // Music up three steps of 5 (Right raises it), the language one on, then Ok.
@@ -262,7 +265,10 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
                  {30, "key Tab"},
                  {31, "key Tab"},
                  {32, "key Tab"},
-                 {34, "key Return"}});
+                 {33, "key Tab"},
+                 {34, "key Tab"},
+                 {35, "key Tab"},
+                 {37, "key Return"}});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(FramesRun(r), 61) << r.output;
   const auto written = OptionLines(game.dir.Read("user/options.txt"));
@@ -274,6 +280,60 @@ TEST_F(MenuRun, ConfigurationWritesOnlyWhatChanged) {
   const std::vector<std::string> expected = {"  [language] de_DE", "  [music_volume] 35"};
   std::sort(changed.begin(), changed.end());
   EXPECT_EQ(changed, expected);
+}
+
+// F11 and Alt+Return switch full screen on and off on any screen and save it; out of full
+// screen the window takes the size the options give. The configuration screen's row does
+// the same at once, kept even when the screen is left with Cancel. The game's offscreen
+// display is 1024 x 768.
+TEST_F(MenuRun, FullScreenFollowsF11AltReturnAndTheConfiguration) {
+  auto fullscreen = [&] {
+    const std::string options = game.dir.Read("user/options.txt");
+    return options.find("  [fullscreen] 1\n") != std::string::npos   ? 1
+           : options.find("  [fullscreen] 0\n") != std::string::npos ? 0
+                                                                     : -1;
+  };
+  auto width = [&](const char* picture) {
+    Screenshot shot;
+    return shot.Load(game.dir.File(picture)) ? shot.width : -1;
+  };
+  const std::string shots = " --screenshot 3:" + game.dir.File("before.png") +
+                            " --screenshot 10:" + game.dir.File("full.png") +
+                            " --screenshot 20:" + game.dir.File("window.png");
+  const std::string args = "--fixed-dt 0.02 --width 320 --height 180 --frames 400" + shots;
+  GameRunResult r = game.Run(StepScript({{4, "key F11"}, {24, "key Escape"}}), args);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fullscreen(), 1);
+  EXPECT_EQ(width("before.png"), 320);
+  EXPECT_EQ(width("full.png"), 1024);
+  // Alt+Return on the new-player screen: the Return goes no further (it would register Zed).
+  r = game.Run(StepScript({{4, "key Up"},
+                           {6, "key Return"},
+                           {10, "text Zed"},
+                           {12, "press Left Alt"},
+                           {13, "key Return"},
+                           {15, "release Left Alt"},
+                           {20, "key Escape"},
+                           {24, "key Escape"}}),
+               args);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fullscreen(), 0);
+  EXPECT_EQ(Players().find("Zed"), std::string::npos) << Players();
+  EXPECT_EQ(width("window.png"), 1280) << "out of full screen: the options' 1280 x 720 window";
+  // Configuration: Down to the full-screen row, Right turns it on, Escape leaves.
+  r = Run(StepScript({{4, "key Return"},
+                      {8, "key Down"},
+                      {10, "key Down"},
+                      {12, "key Return"},
+                      {16, "key Down"},
+                      {17, "key Down"},
+                      {18, "key Down"},
+                      {19, "key Down"},
+                      {20, "key Right"},
+                      {24, "key Escape"},
+                      {28, "key Escape"}}));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fullscreen(), 1);
 }
 
 // Holding Escape (the keyboard repeating it) leaves one screen only.
@@ -306,8 +366,11 @@ TEST_F(MenuRun, TheWheelTurnsChoosers) {
                                     {24, "key Tab"},
                                     {25, "key Tab"},
                                     {26, "key Tab"},
-                                    {28, "key Return"},
-                                    {32, "key Escape"}}));
+                                    {27, "key Tab"},
+                                    {28, "key Tab"},
+                                    {29, "key Tab"},
+                                    {31, "key Return"},
+                                    {35, "key Escape"}}));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(game.dir.Read("user/options.txt").find("  [music_volume] 35\n"), std::string::npos)
       << game.dir.Read("user/options.txt");
@@ -419,7 +482,7 @@ TEST_F(MenuResize, TheConfigurationKeepsItsValuesAndFocus) {
   g_stateManager.shiftHeld = true;
   Press(g_gameConfig, key::Right);  // 26: steps of 1 with Shift
   g_stateManager.shiftHeld = false;
-  for (int i = 0; i < 5; ++i) Press(g_gameConfig, key::Tab);  // on Ok
+  for (int i = 0; i < 8; ++i) Press(g_gameConfig, key::Tab);  // on Ok
   Resize(g_gameConfig, 1024, 768);
   Press(g_gameConfig, key::Return);
   EXPECT_EQ(g_settings.music_volume, 26);
