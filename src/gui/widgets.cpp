@@ -75,6 +75,13 @@ void TLabel::SetText(const std::string& s) {
   x = static_cast<int>(text.x);
 }
 
+// A line of text covers its advance width and its size in height.
+MouseRect TLabel::Bounds() const {
+  if (text.string.empty()) return {static_cast<int>(text.x), static_cast<int>(text.y), 0, 0};
+  return {static_cast<int>(text.x), static_cast<int>(text.y), static_cast<int>(WidthOf(text)),
+          static_cast<int>(text.size)};
+}
+
 void TLabel::Draw() const {
   DrawText(text);
 }
@@ -127,6 +134,11 @@ TTextButton::TTextButton(int x, int y, const std::string& s, unsigned size) : TW
   mouse = {this->x - 20, y + s5, width + 40, static_cast<int>(size) + s5};
 }
 
+MouseRect TTextButton::Bounds() const {
+  return {static_cast<int>(text.x), static_cast<int>(text.y), static_cast<int>(WidthOf(text)),
+          static_cast<int>(text.size)};
+}
+
 void TTextButton::Draw() const {
   DrawText(text);
 }
@@ -151,6 +163,13 @@ TCheckbox::TCheckbox(int x, int y, int width, const std::string& tag, unsigned s
       sprite->height = sprite->texture->height;
     }
   }
+}
+
+MouseRect TCheckbox::Bounds() const {
+  const int right = std::max(mouse.left + mouse.width, static_cast<int>(text.x + WidthOf(text)));
+  const int bottom =
+      std::max(mouse.top + mouse.height, static_cast<int>(text.y) + static_cast<int>(text.size));
+  return {x, y, right - x, bottom - y};
 }
 
 void TCheckbox::Draw() const {

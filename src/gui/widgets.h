@@ -46,6 +46,8 @@ class TWidget {
   virtual bool Wheel(int /*steps*/) { return false; }
   virtual void FocusChanged() {}
   virtual void ActiveChanged() {}
+  // What the widget covers on the window, pixels: what it draws, or its pointer area.
+  virtual MouseRect Bounds() const { return mouse; }
 
   // Inactive widgets lose the focus; hidden ones too.
   void SetActive(bool a);
@@ -71,6 +73,7 @@ class TLabel : public TWidget {
   // x = -1 centres the label on the window width.
   TLabel(const std::string& text, int x, int y, const Color4& color, unsigned size);
   void Draw() const override;
+  MouseRect Bounds() const override;
   void SetText(const std::string& text);
   void SetColor(const Color4& color) { text.color = color; }
 
@@ -99,6 +102,7 @@ class TTextButton : public TWidget {
   // x = -1 centres the button on the window width.
   TTextButton(int x, int y, const std::string& text, unsigned size);
   void Draw() const override;
+  MouseRect Bounds() const override;
   void FocusChanged() override;
 
   struct Text text;
@@ -110,6 +114,7 @@ class TCheckbox : public TWidget {
  public:
   TCheckbox(int x, int y, int width, const std::string& tag, unsigned size);
   void Draw() const override;
+  MouseRect Bounds() const override;
   bool Click(int px, int py) override;
   void Key(GameKey key, bool released) override;
   void FocusChanged() override;
@@ -125,6 +130,7 @@ class TIconButton : public TWidget {
  public:
   TIconButton(int x, int y, int texture, int size, int maximum, int value);
   void Draw() const override;
+  MouseRect Bounds() const override { return {x, y, size_, size_}; }
   bool Click(int px, int py) override;
   void Key(GameKey key, bool released) override;
   bool Wheel(int steps) override;

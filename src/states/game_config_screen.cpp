@@ -175,6 +175,16 @@ void CGameConfig::FollowDisplayChoice() {
   g_stateManager.displayChanged = true;
 }
 
+void CGameConfig::DrawnRects(std::vector<MouseRect>& rects) const {
+  const unsigned size = MenuFontSize(24);
+  const int gap = static_cast<int>(12 * g_screen.scale);
+  for (int i = 0; i < kRows; ++i) {
+    const std::string value = ValueText(i);
+    const int width = LineWidth(value, size);
+    rects.push_back(LineRect(chooserX_ - gap - width, labels_[i]->y, value, size));
+  }
+}
+
 void CGameConfig::OnFrame(float dt) {
   FollowDisplayChoice();
   BeginMenuFrame(dt);

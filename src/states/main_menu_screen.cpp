@@ -1,5 +1,7 @@
 #include "states/main_menu_screen.h"
 
+#include <algorithm>
+
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
@@ -42,8 +44,11 @@ void CGameTypeSelect::Layout() {
   widgets_.Reset();
   const unsigned size = MenuFontSize(32);
   g_fonts.currentSize = size;
-  const int step = static_cast<int>(size * 1.4);
-  const int top = g_screen.height * 40 / 100;
+  // The eight buttons from 40 % of the height, closer together and higher up in a low
+  // window so that the last one still ends inside it.
+  const int H = g_screen.height;
+  const int step = std::min(static_cast<int>(size * 1.4), H * 58 / 100 / kButtons);
+  const int top = std::min(H * 40 / 100, H - 4 - static_cast<int>(size) - (kButtons - 1) * step);
   constexpr TextId kTexts[kButtons] = {kTextEnterAnEvent,  kTextPractice, kTextConfiguration,
                                        kTextHighscoreList, kTextReplays,  kTextHelp,
                                        kTextCredits,       kTextQuit};

@@ -1,6 +1,7 @@
 #include "states/menu_state.h"
 
 #include "app/state_manager.h"
+#include "data/settings.h"
 #include "gui/menu_snow.h"
 #include "gui/menu_style.h"
 #include "render/render_mode.h"
@@ -36,4 +37,13 @@ void MenuState::RestoreFocus(int index) {
   } else if (TWidget* w = widgets_.At(static_cast<std::size_t>(index))) {
     widgets_.SetFocus(w);
   }
+}
+
+MouseRect MenuState::LineRect(int x, int y, const std::string& text, unsigned size) {
+  return {x, y, LineWidth(text, size), static_cast<int>(size)};
+}
+
+MouseRect MenuState::CentredLineRect(int y, const std::string& text, unsigned size) {
+  const int width = LineWidth(text, size);
+  return {(g_screen.width - width) / 2, y, width, static_cast<int>(size)};
 }

@@ -7,6 +7,9 @@
 // widgets and carries over the values they held.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/state.h"
 #include "gui/widget_list.h"
 
@@ -18,6 +21,9 @@ class MenuState : public State {
   void OnTextInput(int character) override;
   // The screen's widgets as last laid out (for tests and the layout checks).
   const WidgetList& Widgets() const { return widgets_; }
+  // What the screen draws itself besides its widgets (pictures, boxes, lines of text), as
+  // window rectangles of its current layout; the title logo and the corners are left out.
+  virtual void DrawnRects(std::vector<MouseRect>& /*rects*/) const {}
 
  protected:
   virtual void Layout() = 0;
@@ -30,6 +36,9 @@ class MenuState : public State {
   // After a new layout: the focus back on the widget at `index` of the old list (the
   // layout makes the same widgets in the same order), or on none for -1.
   void RestoreFocus(int index);
+  // The rectangles of a line drawn by DrawLine and DrawCentredLine (menu_style.h).
+  static MouseRect LineRect(int x, int y, const std::string& text, unsigned size);
+  static MouseRect CentredLineRect(int y, const std::string& text, unsigned size);
 
   WidgetList widgets_;
 };

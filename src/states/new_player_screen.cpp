@@ -57,6 +57,13 @@ void CNewPlayer::Layout() {
   }
 }
 
+void CNewPlayer::DrawnRects(std::vector<MouseRect>& rects) const {
+  const int H = g_screen.height;
+  rects.push_back(CentredLineRect(H * 30 / 100, Text(kTextNewPlayerTitle), MenuFontSize(24)));
+  rects.push_back({previewLeft_, previewTop_, previewSize_, previewSize_});
+  if (!message_.empty()) rects.push_back(CentredLineRect(H * 62 / 100, message_, MenuFontSize(20)));
+}
+
 void CNewPlayer::OnFrame(float dt) {
   BeginMenuFrame(dt);
   field_->Blink(dt);

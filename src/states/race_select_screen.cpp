@@ -101,18 +101,21 @@ void CRaceSelect::Layout() {
     icons_[i] = widgets_.CreateIconButton(firstX + i * u, iconY, t, kTextures[i], kMaxima[i],
                                           i < 4 ? values_[i] : 0);
   }
+  // The buttons at 85 % of the height, or below the author line in a low window.
+  const unsigned big = MenuFontSize(28);
+  const int authorBottom = q.previewTop + q.ph + 10 + static_cast<int>(MenuFontSize(16)) + 4;
+  const int buttonsY = std::min(std::max(H * 85 / 100, authorBottom), H - static_cast<int>(big));
   // Between "Back" and "Race!", where it fits in the smallest windows too.
   const unsigned tagSize = MenuFontSize(20);
   const std::string tag = Text(kTextGhost);
   const int tagWidth = LineWidth(tag, tagSize) + 8 + 32;
-  ghost_ = widgets_.CreateCheckbox((W - tagWidth) / 2, H * 85 / 100, tagWidth, tag, tagSize);
+  ghost_ = widgets_.CreateCheckbox((W - tagWidth) / 2, buttonsY, tagWidth, tag, tagSize);
   ghost_->checked = ghostTicked;
   ghost_->SetActive(ghostShown);
   ghost_->SetVisible(ghostShown);
-  const unsigned big = MenuFontSize(28);
   const std::string go = Text(kTextRace);
-  race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 50, H * 85 / 100, big);
-  back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 50, H * 85 / 100, big);
+  race_ = widgets_.CreateTextButton(go, q.right - LineWidth(go, big) - 50, buttonsY, big);
+  back_ = widgets_.CreateTextButton(Text(kTextBack), q.left + 50, buttonsY, big);
   const unsigned medium = MenuFontSize(24);
   const int groups = static_cast<int>(CourseGroups().size());
   const int arrowsDown = (q.h - TUpDown::Height()) / 2;
@@ -290,6 +293,18 @@ void CRaceSelect::OnMouseButton(int button, bool pressed, int x, int y) {
 void CRaceSelect::OnMouseMotion(int dx, int dy) {
   MenuState::OnMouseMotion(dx, dy);
   SetConditionsText();
+}
+
+void CRaceSelect::DrawnRects(std::vector<MouseRect>& rects) const {
+  const Geometry& q = geometry_;
+  const unsigned size = MenuFontSize(16);
+  rects.push_back(CentredLineRect(q.conditionsY, conditions_, size));
+  const CourseEntry* course = ChosenCourse();
+  if (course == nullptr) return;
+  rects.push_back({q.left, q.previewTop - 3, q.pw + 6, q.ph + 6});
+  rects.push_back({q.right - q.dw, q.previewTop - 3, q.dw, q.ph + 6});
+  rects.push_back(
+      CentredLineRect(q.previewTop + q.ph + 10, Text(kTextAuthor) + ":  " + course->author, size));
 }
 
 void CRaceSelect::OnMouseWheel(int steps) {

@@ -20,6 +20,7 @@ class CRaceSelect : public MenuState {
   void OnMouseButton(int button, bool pressed, int x, int y) override;
   void OnMouseMotion(int dx, int dy) override;
   void OnMouseWheel(int steps) override;
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
 
   const std::string& ConditionsText() const { return conditions_; }
   // Shown until the screen is left: the race chosen here could not be loaded.

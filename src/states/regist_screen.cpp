@@ -92,6 +92,13 @@ void CRegist::Layout() {
   if (again) RestoreFocus(focused);
 }
 
+void CRegist::DrawnRects(std::vector<MouseRect>& rects) const {
+  const Geometry& q = geometry_;
+  const int y = g_screen.height * 40 / 100;
+  rects.push_back({q.left + (q.w - q.s) / 2, y, q.s, q.s});
+  rects.push_back({q.left + q.w + q.g + (q.w - q.s) / 2, y, q.s, q.s});
+}
+
 void CRegist::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
