@@ -21,12 +21,6 @@ cat > "$user/script.txt" <<'SCRIPT'
 8 release Tab
 9 press Return
 10 release Return
-11 press Tab
-12 release Tab
-12 press Tab
-13 release Tab
-13 press Tab
-14 release Tab
 15 text Ann
 22 press Escape
 23 release Escape
