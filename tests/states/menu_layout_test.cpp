@@ -12,11 +12,12 @@
 #include "app/game_main.h"
 #include "app/state_manager.h"
 #include "data/settings.h"
+#include "data/translations.h"
 #include "game/game_context.h"
 #include "render/screen_size.h"
-#include "states/game_config_screen.h"
 #include "states/controls_screen.h"
 #include "states/event_select_screen.h"
+#include "states/game_config_screen.h"
 #include "states/help_screen.h"
 #include "states/main_menu_screen.h"
 #include "states/new_player_screen.h"
@@ -91,28 +92,34 @@ TEST(MenuLayout, NoScreenOverlapsItselfOrLeavesTheWindow) {
     const char* name;
     MenuState* screen;
   };
-  const Screen screens[] = {{"player selection", &g_regist}, {"new player", &g_newPlayer},
-                            {"main menu", &g_gameTypeSelect}, {"practice", &g_raceSelect},
-                            {"configuration", &g_gameConfig}, {"help", &g_help},
+  const Screen screens[] = {{"player selection", &g_regist},   {"new player", &g_newPlayer},
+                            {"main menu", &g_gameTypeSelect},  {"practice", &g_raceSelect},
+                            {"configuration", &g_gameConfig},  {"help", &g_help},
                             {"cup selection", &g_eventSelect}, {"highscores", &g_score},
                             {"controls", &g_controls}};
   const struct {
     int width, height;
-  } sizes[] = {{800, 600},   {960, 540},   {1024, 768},  {1280, 500},
-               {1280, 720},  {1280, 800},  {1280, 960},  {1600, 1200}, {1920, 1080},
-               {2048, 1536}, {2560, 1440}};
-  for (const Screen& s : screens) {
-    g_stateManager.previous = &g_gameTypeSelect;
-    s.screen->OnEnter();
-    for (const auto& size : sizes) {
-      SetScreenSize(size.width, size.height);
-      s.screen->OnResize();
-      for (const std::string& fault : Faults(*s.screen)) {
-        ADD_FAILURE() << s.name << " at " << size.width << " x " << size.height << ": " << fault;
+  } sizes[] = {{800, 600},  {960, 540},   {1024, 768},  {1280, 500},  {1280, 720}, {1280, 800},
+               {1280, 960}, {1600, 1200}, {1920, 1080}, {2048, 1536}, {2560, 1440}};
+  // English, and German with its longer words.
+  for (const char* language : {"en_GB", "de_DE"}) {
+    LoadTranslations(LanguageIndex(language));
+    ASSERT_EQ(Text(kTextBack), std::string(language) == "de_DE" ? "Zurück" : "Back");
+    for (const Screen& s : screens) {
+      g_stateManager.previous = &g_gameTypeSelect;
+      s.screen->OnEnter();
+      for (const auto& size : sizes) {
+        SetScreenSize(size.width, size.height);
+        s.screen->OnResize();
+        for (const std::string& fault : Faults(*s.screen)) {
+          ADD_FAILURE() << language << ", " << s.name << " at " << size.width << " x "
+                        << size.height << ": " << fault;
+        }
       }
+      s.screen->OnLeave();
     }
-    s.screen->OnLeave();
   }
+  LoadTranslations(LanguageIndex("en_GB"));
   main.OnDeviceLost();
 }
 
