@@ -135,8 +135,8 @@ TUpDown::TUpDown(int x, int y, int minimum, int maximum, int value)
 }
 
 void TUpDown::UpdateArrows() {
-  up_.SetActive(value_ < maximum_);
-  down_.SetActive(value_ > minimum_);
+  up_.SetActive(active && value_ < maximum_);
+  down_.SetActive(active && value_ > minimum_);
 }
 
 void TUpDown::SetValue(int v) {

@@ -177,6 +177,8 @@ class TUpDown : public TWidget {
   bool TakesKey(GameKey key) const override;
   void MouseMove(int px, int py) override;
   bool Wheel(int steps) override;
+  // An inactive chooser greys both arrows.
+  void ActiveChanged() override { UpdateArrows(); }
 
   void SetValue(int v);
   void SetMaximum(int m);

@@ -189,6 +189,10 @@ TEST_F(WidgetTest, UpDownClampsStepsAndGreysItsArrows) {
   EXPECT_EQ(u->Higher().State(), 0);
   u->SetMaximum(1);
   EXPECT_EQ(u->Value(), 1);
+  u->SetActive(false);  // both arrows grey, whatever the value
+  EXPECT_EQ(u->Lower().State(), 0);
+  u->SetActive(true);
+  EXPECT_EQ(u->Lower().State(), 1);
 }
 
 TEST_F(WidgetTest, UpDownArrowsSideBySideAndWheelStepTheValue) {
