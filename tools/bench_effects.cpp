@@ -141,10 +141,11 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool
   static RaceSession race;
   static RaceEffects effects;
   if (!LoadRaceCharacter(race, "")) return false;
+  race.setup.snow = parts ? 0 : weather.snow;
+  race.setup.wind = parts ? 0 : weather.wind;
   StartRace(race);
   UpdateView(race.body, race.camera, 1e-13f);
-  std::srand(1);
-  effects.Start(race, parts ? 0 : weather.snow, parts ? 0 : weather.wind);
+  effects.Start(race);
   for (int i = 0; i < frames && !TakeRaceOver(race) && !race.finished; ++i) {
     Steer(race.controls, i);
     StepRace(race, kStep);
@@ -158,7 +159,8 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool
     AdvanceRaceClock(race, kStep);
   }
   f.marks = effects.Marks().Count();
-  effects.Start(race, 0, 0);
+  race.setup.snow = 0;
+  effects.Start(race);
   return true;
 }
 

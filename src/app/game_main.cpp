@@ -40,7 +40,8 @@ void SaveUserData() {
 
 void GameMain::InitGame() {
   if (g_program.gameInitialised) return;
-  std::srand(g_program.seed.value_or(static_cast<unsigned>(std::time(nullptr))));
+  // Chosen once for the run, so that a recorded race names the seed it was raced with.
+  if (!g_program.seed.has_value()) g_program.seed = static_cast<unsigned>(std::time(nullptr));
   gfx::InitGraphics();
   SetupFolders(dataDir_, userDir_);
   SettleFirstRunOptions(gfx::RendererName());

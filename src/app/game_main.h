@@ -18,9 +18,11 @@ struct PracticeRequest {
 struct ProgramFlags {
   bool gameInitialised = false;  // InitGame has completed; cleared by a device loss
   bool firstStateEntered = false;
-  bool finished = false;         // the quit saving has run; the shell ends the program
-  int exitStatus = 0;            // what the process returns once the game has ended
-  std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
+  bool finished = false;  // the quit saving has run; the shell ends the program
+  int exitStatus = 0;     // what the process returns once the game has ended
+  // The seed of every race's random streams and of the menus' snow; the clock's time when
+  // none is given, chosen when the game starts.
+  std::optional<unsigned> seed;
   std::optional<PracticeRequest> practice;
   std::string raceLogPath;  // where the racing screen writes its log; empty: no log
 };

@@ -6,11 +6,12 @@
 #include "render/texture.h"
 #include "world/course.h"
 #include "world/environment.h"
-#include "world/wind.h"
 
 namespace {
 
 constexpr int kParticleTexture = 23;
+// Added to the race's seed for the streams of the spray, the flakes and the curtains.
+constexpr unsigned kSpraySeed = 1, kFlakesSeed = 2, kCurtainsSeed = 3;
 // The falling flakes' own picture: soft white dots; the spray's picture where it is missing.
 constexpr int kFlakeTexture = 47;
 
@@ -33,10 +34,6 @@ unsigned TextureId(const CTexture* t) {
 // of the shipped picture's area, fewer pixels for the rasteriser to shade and blend.
 ParticleShapes TextureShapes(const CTexture* t) {
   return t != nullptr ? FindParticleShapes(t->pixels, t->width, t->height) : WholeParticleShapes();
-}
-
-void ShareWind(const WindModel& wind) {
-  SetWind({wind.On(), wind.Vector()});
 }
 
 // Draws what the batch gathered in the particle preset, the texture modulated.
@@ -64,17 +61,19 @@ void FlushSoftFlakes(gfx::QuadBatch& batch) {
 
 RaceEffects::RaceEffects() : batch_(4096) {}
 
-void RaceEffects::Start(RaceSession& race, int snow, int wind) {
+void RaceEffects::Start(RaceSession& race) {
+  const RaceSetup& setup = race.setup;
   race.stepObserver = this;
   particleShapes_ = TextureShapes(FlakeOrParticleTexture(kParticleTexture));
   flakeShapes_ = TextureShapes(FlakeOrParticleTexture(kFlakeTexture));
   spray_.Clear();
   marks_.Clear();
   marks_.SetTextures(-1, -1, -1);
-  flakes_.Init(snow, race.body.viewPosition);
-  curtains_.Init(snow, race.body.position);
-  wind_.Init(wind);
-  ShareWind(wind_);
+  spray_.Seed(setup.seed + kSpraySeed);
+  flakes_.Seed(setup.seed + kFlakesSeed);
+  curtains_.Seed(setup.seed + kCurtainsSeed);
+  flakes_.Init(setup.snow, race.body.viewPosition);
+  curtains_.Init(setup.snow, race.body.position);
 }
 
 void RaceEffects::Update(const RaceSession& race, double dt, EffectsPhase phase) {
@@ -87,10 +86,9 @@ void RaceEffects::Update(const RaceSession& race, double dt, EffectsPhase phase)
     }
   }
   if (phase != EffectsPhase::Intro && g_settings.detail_level > 2) spray_.Update(dt);
-  wind_.Update(dt);
-  ShareWind(wind_);
-  flakes_.Update(dt, b.viewPosition, wind_.Vector(), phase == EffectsPhase::Intro);
-  curtains_.Update(dt, b.position, wind_.Vector().x);
+  const Vec3 wind = race.wind.Vector();
+  flakes_.Update(dt, b.viewPosition, wind, phase == EffectsPhase::Intro);
+  curtains_.Update(dt, b.position, wind.x);
 }
 
 void RaceEffects::AcceptedStep(const RacerBody& body, const Vec3& position, double h,

@@ -7,7 +7,6 @@
 #include "effects/snow_flakes.h"
 #include "effects/snow_spray.h"
 #include "effects/track_marks.h"
-#include "effects/wind_model.h"
 #include "race/race_session.h"
 #include "render/quad_batch.h"
 
@@ -23,10 +22,13 @@ class RaceEffects : public RaceStepObserver, public RaceFrameLayers {
   RaceEffects();
 
   // A new race: no spray, marks, flakes or curtains of the last one; flakes and curtains
-  // of snow level `snow` around the camera and the body, the wind of level `wind` (both
-  // 0..3), the wind handed to the physics. Listens to `race`'s integrator from now on.
-  void Start(RaceSession& race, int snow, int wind);
-  // One frame of `dt` seconds after the camera has moved; the wind goes to the physics.
+  // of the setup's snow level around the camera and the body. Spray, flakes and curtains
+  // each draw from a stream of their own, seeded from the race's seed: the same race
+  // looks the same, and nothing they draw changes the race. Listens to `race`'s integrator
+  // from now on.
+  void Start(RaceSession& race);
+  // One frame of `dt` seconds after the camera has moved; flakes and curtains drift with
+  // the race's wind.
   void Update(const RaceSession& race, double dt, EffectsPhase phase);
   // The rider left the racing screen: the open track strip ends.
   void EndTrackStrip() { marks_.EndStrip(); }
@@ -36,7 +38,6 @@ class RaceEffects : public RaceStepObserver, public RaceFrameLayers {
   void OverObjects(const RaceSession& race) override;    // the spray
   void OverCharacter(const RaceSession& race) override;  // the flakes and the curtains
 
-  const WindModel& Wind() const { return wind_; }
   const SnowSpray& Spray() const { return spray_; }
   const SnowFlakes& Flakes() const { return flakes_; }
   const SnowCurtains& Curtains() const { return curtains_; }
@@ -46,7 +47,6 @@ class RaceEffects : public RaceStepObserver, public RaceFrameLayers {
   SnowSpray spray_;
   SnowFlakes flakes_;
   SnowCurtains curtains_;
-  WindModel wind_;
   TrackMarkRing marks_;
   gfx::QuadBatch batch_;
   // The parts of the particle picture's quadrants that can show, found when a race starts.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effects_random.h"
 #include "render/texture.h"
 #include "world/frustum.h"
 
@@ -63,7 +62,6 @@ SnowCurtain MakeCurtain(int rows, double radius, double cellSize, double fallSpe
   c.columns = std::min(static_cast<int>(-2 * startAngle / c.angleStep) + 1,
                        static_cast<int>(SnowCurtain::kMaxColumns));
   c.endAngle = startAngle + (c.columns - 1) * c.angleStep;
-  for (int j = 0; j < c.rows; ++j) c.rowOscillator[j] = std::rand() % SnowCurtains::kOscillators;
   c.texture = 40 + std::clamp(type, 1, 3);
   c.cells.resize(static_cast<std::size_t>(c.columns * c.rows));
   for (int i = 0; i < c.columns; ++i) {
@@ -79,14 +77,16 @@ SnowCurtain MakeCurtain(int rows, double radius, double cellSize, double fallSpe
 void SnowCurtains::Init(int level, const Vec3& body) {
   curtains_.clear();
   for (CurtainOscillator& o : oscillators_) {
-    o.minimum = RandomFraction() * 0.09999999999999999 - 0.15;
-    o.maximum = RandomFraction() * 0.09999999999999999 + 0.05;
+    o.minimum = random_.Fraction() * 0.09999999999999999 - 0.15;
+    o.maximum = random_.Fraction() * 0.09999999999999999 + 0.05;
     o.value = (o.minimum + o.maximum) / 2;
     o.rising = true;
   }
   if (level < 1 || level > 3) return;
   for (const CurtainSpec& s : kLevelCurtains[level - 1]) {
-    curtains_.push_back(MakeCurtain(3, s.radius, s.cellSize, 3, -100, -10, s.type));
+    SnowCurtain& c =
+        curtains_.emplace_back(MakeCurtain(3, s.radius, s.cellSize, 3, -100, -10, s.type));
+    for (int j = 0; j < c.rows; ++j) c.rowOscillator[j] = random_.Next() % kOscillators;
   }
   for (SnowCurtain& c : curtains_) {
     Place(c, body);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/random_stream.h"
 #include "math/vec_math.h"
 #include "render/picture_parts.h"
 #include "render/quad_batch.h"
@@ -68,6 +69,8 @@ class SnowCurtains {
   // The three curtains of snow level 1..3 around `body` (none for other levels), with
   // fresh oscillators; reads which parts of the curtain pictures can show.
   void Init(int level, const Vec3& body);
+  // Starts the curtains' own stream of random numbers again (they draw from no other).
+  void Seed(unsigned seed) { random_.Seed(seed); }
   // Sways, drifts with the wind's x (`windX`) and sinks every cell, keeping it around `body`.
   void Update(double dt, const Vec3& body, double windX);
   // Each cell as a square facing the rider, with its curtain's texture, in `color`; a
@@ -80,4 +83,5 @@ class SnowCurtains {
  private:
   std::vector<SnowCurtain> curtains_;
   std::array<CurtainOscillator, kOscillators> oscillators_{};
+  RandomStream random_;
 };

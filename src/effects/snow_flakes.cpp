@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effects_random.h"
 #include "effects/snow_spray.h"
 #include "world/frustum.h"
 
@@ -92,14 +91,14 @@ void SnowFlakes::Init(int level, const Vec3& camera) {
     const FlakeBox& b = area.box;
     area.flakes.resize(static_cast<std::size_t>(shape.count));
     for (Flake& f : area.flakes) {
-      f.x = b.left + RandomFraction() * (b.right - b.left);
+      f.x = b.left + random_.Fraction() * (b.right - b.left);
       // Starts at the mirror height of the box and comes in through the wrapping, one box
       // height a frame.
-      f.y = -(b.top + RandomFraction() * (b.bottom - b.top));
-      f.z = b.back - RandomFraction() * (b.back - b.front);
-      f.size = shape.minSize + RandomFraction() * (shape.maxSize - shape.minSize);
+      f.y = -(b.top + random_.Fraction() * (b.bottom - b.top));
+      f.z = b.back - random_.Fraction() * (b.back - b.front);
+      f.size = shape.minSize + random_.Fraction() * (shape.maxSize - shape.minSize);
       f.fallSpeed = -f.size * shape.speed;
-      f.variant = static_cast<int>(RandomFraction() * 3.999);
+      f.variant = static_cast<int>(random_.Fraction() * 3.999);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/snow_spray.h"
+#include "math/random_stream.h"
 #include "math/vec_math.h"
 #include "render/quad_batch.h"
 
@@ -60,6 +61,8 @@ class SnowFlakes {
  public:
   // Builds the areas of `level` around the camera and remembers the camera position.
   void Init(int level, const Vec3& camera);
+  // Starts the flakes' own stream of random numbers again (they draw from no other).
+  void Seed(unsigned seed) { random_.Seed(seed); }
   // Drifts the flakes with the wind and the camera's movement since the last update
   // (vertical movement left out while `ignoreClimb`, as during the intro), then wraps them.
   void Update(double dt, const Vec3& camera, const Vec3& wind, bool ignoreClimb);
@@ -77,4 +80,5 @@ class SnowFlakes {
  private:
   std::vector<FlakeArea> areas_;
   Vec3 lastCamera_;
+  RandomStream random_;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "data/message_log.h"
-#include "effects/effects_random.h"
 #include "world/course.h"
 
 namespace {
@@ -13,8 +12,8 @@ constexpr double kPointOffset = 0.225;  // metres from the rider's centre line
 constexpr double kGravity = 9.81;
 
 // A count below 1 is one particle with that chance; above, it is truncated.
-int Roll(double count) {
-  if (count < 1) return RandomFraction() < count ? 1 : 0;
+int Roll(double count, RandomStream& random) {
+  if (count < 1) return random.Fraction() < count ? 1 : 0;
   return static_cast<int>(count);
 }
 
@@ -106,8 +105,8 @@ void SnowSpray::Emit(const RacerBody& b, const Vec3& position, double h, double 
       TransformDirection(Mat4::RotationAboutAxis(b.forwardAxis, std::max(-tilt, -80.0)), b.upAxis);
   const Vec3 rightUp =
       TransformDirection(Mat4::RotationAboutAxis(b.forwardAxis, std::min(tilt, 80.0)), b.upAxis);
-  Create(base - side * kPointOffset, leftUp * lift, Roll(counts.left));
-  Create(base + side * kPointOffset, rightUp * lift, Roll(counts.right));
+  Create(base - side * kPointOffset, leftUp * lift, Roll(counts.left, random_));
+  Create(base + side * kPointOffset, rightUp * lift, Roll(counts.right, random_));
 }
 
 void SnowSpray::Create(const Vec3& point, const Vec3& velocity, int n) {
@@ -120,16 +119,16 @@ void SnowSpray::Create(const Vec3& point, const Vec3& velocity, int n) {
   const double speed = velocity.Length();
   for (int i = 0; i < n; ++i) {
     SprayParticle p;
-    const double dx = (RandomFraction() - 0.5) * 0.08;
-    const double dz = (RandomFraction() - 0.5) * 0.08;
+    const double dx = (random_.Fraction() - 0.5) * 0.08;
+    const double dz = (random_.Fraction() - 0.5) * 0.08;
     p.position = point + Vec3{dx, 0, dz};
-    p.variant = static_cast<int>(RandomFraction() * 3.999);
-    p.baseSize = (RandomFraction() + 0.5) * 0.12;
-    p.age = RandomFraction() * -0.2;
-    p.deathAge = RandomFraction();
-    const double vx = (RandomFraction() - 0.5) * 0.8 * speed;
-    const double vy = (RandomFraction() - 0.5) * 0.8 * speed;
-    const double vz = (RandomFraction() - 0.5) * 0.8 * speed;
+    p.variant = static_cast<int>(random_.Fraction() * 3.999);
+    p.baseSize = (random_.Fraction() + 0.5) * 0.12;
+    p.age = random_.Fraction() * -0.2;
+    p.deathAge = random_.Fraction();
+    const double vx = (random_.Fraction() - 0.5) * 0.8 * speed;
+    const double vy = (random_.Fraction() - 0.5) * 0.8 * speed;
+    const double vz = (random_.Fraction() - 0.5) * 0.8 * speed;
     p.velocity = velocity + Vec3{vx, vy, vz};
     particles_.push_back(p);
   }

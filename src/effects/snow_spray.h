@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/random_stream.h"
 #include "math/vec_math.h"
 #include "race/racer_body.h"
 #include "render/quad_batch.h"
@@ -62,6 +63,8 @@ class SnowSpray {
 
   // Removes every particle; the next race may report the cap again.
   void Clear();
+  // Starts the spray's own stream of random numbers again (it draws from no other).
+  void Seed(unsigned seed) { random_.Seed(seed); }
   // After an accepted integrator step ending at `position`: spray from both points of the
   // rider's boards on a surface that throws spray, unless the rider is above it.
   void Emit(const RacerBody& body, const Vec3& position, double h, double speed);
@@ -81,4 +84,5 @@ class SnowSpray {
  private:
   std::vector<SprayParticle> particles_;
   bool capReported_ = false;
+  RandomStream random_;
 };

@@ -1,7 +1,6 @@
 #include "gui/menu_snow.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "data/settings.h"
 #include "render/drawables.h"
@@ -13,21 +12,16 @@ namespace {
 
 constexpr double kFlakesPerPixel = 0.9765625;
 
-// The game's random numbers: 0..32767 scaled to 0..1.
-double Random() {
-  return (std::rand() % 32768) / 32767.0;
-}
-
 }  // namespace
 
 MenuSnow::Flake MenuSnow::NewFlake(double x, double y) {
   Flake f;
-  const double r = Random();
+  const double r = random_.Fraction();
   f.x = x;
   f.y = y;
   f.size = static_cast<float>((1 - r) * 10 + 1);
   f.vy = r * 0.02 + 0.05;
-  f.cell = std::rand() % 4;
+  f.cell = random_.Next() % 4;
   return f;
 }
 
@@ -36,8 +30,8 @@ void MenuSnow::Init(int width) {
   const auto count = static_cast<std::size_t>(kFlakesPerPixel * width);
   flakes_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const double x = Random();
-    flakes_.push_back(NewFlake(x, Random()));
+    const double x = random_.Fraction();
+    flakes_.push_back(NewFlake(x, random_.Fraction()));
   }
   batch_.Reserve(count + count / 4);
 }
@@ -53,8 +47,8 @@ void MenuSnow::SetPointer(double x, double y) {
 }
 
 void MenuSnow::Rebirth(Flake& f) {
-  const double y = Random() * -0.05;
-  f = NewFlake(Random(), y);
+  const double y = random_.Fraction() * -0.05;
+  f = NewFlake(random_.Fraction(), y);
 }
 
 void MenuSnow::Update(float dt, int width) {
@@ -78,7 +72,7 @@ void MenuSnow::Update(float dt, int width) {
     f.x = std::clamp(f.x + f.vx * t * f.size / 10, -0.05, 1.05);
     f.y += f.vy * t * f.size / 10;
     if (f.y > 1.05) {
-      if (static_cast<double>(flakes_.size()) > resting && Random() > 0.2) {
+      if (static_cast<double>(flakes_.size()) > resting && random_.Fraction() > 0.2) {
         f = flakes_.back();
         flakes_.pop_back();
         continue;
@@ -87,8 +81,8 @@ void MenuSnow::Update(float dt, int width) {
     }
     ++i;
   }
-  if (Random() < (4000.0 - static_cast<double>(flakes_.size())) * t * 20 / 1000) {
-    flakes_.push_back(NewFlake(Random(), -0.05));
+  if (random_.Fraction() < (4000.0 - static_cast<double>(flakes_.size())) * t * 20 / 1000) {
+    flakes_.push_back(NewFlake(random_.Fraction(), -0.05));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "math/random_stream.h"
 #include "render/quad_batch.h"
 
 class MenuSnow {
@@ -13,6 +14,8 @@ class MenuSnow {
   // Replaces the flakes with the resting population for a window `width` pixels wide,
   // scattered over the window.
   void Init(int width);
+  // Starts the snow's own stream of random numbers again (it draws from no other).
+  void Seed(unsigned seed) { random_.Seed(seed); }
   // The pointer at (x, y) as window fractions. The first report sets no push: it only
   // gives the starting point of the pointer's moves.
   void SetPointer(double x, double y);
@@ -34,7 +37,7 @@ class MenuSnow {
     float size = 1;         // pixels
     int cell = 0;           // quadrant of the snow texture
   };
-  static Flake NewFlake(double x, double y);
+  Flake NewFlake(double x, double y);
   void Rebirth(Flake& f);
 
   std::vector<Flake> flakes_;
@@ -43,6 +46,7 @@ class MenuSnow {
   double sinceMove_ = 0;  // seconds since the pointer was last reported
   double pushX_ = 0, pushY_ = 0;
   gfx::QuadBatch batch_{1024};
+  RandomStream random_;
 };
 
 // One for the whole run: the snow goes on from one menu screen to the next.

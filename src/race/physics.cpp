@@ -6,7 +6,6 @@
 
 #include "character/keyframe.h"
 #include "world/course.h"
-#include "world/wind.h"
 
 namespace {
 
@@ -67,9 +66,8 @@ Vec3 BrakeForce(RacerBody& b, double speed, bool finished) {
   return b.dragDirection * (b.finishSpeed * (b.airborne ? 20 : g_course.finish_brake));
 }
 
-Vec3 AirDrag(const Vec3& v) {
+Vec3 AirDrag(const Vec3& v, const WindState& wind) {
   Vec3 w = -v;
-  const WindState& wind = CurrentWind();
   if (wind.on) w += wind.velocity * 1.5;
   double r = w.Length();
   if (r == 0) return {};
@@ -132,7 +130,7 @@ Vec3 NetForce(RaceSession& race, const Vec3& p, const Vec3& v) {
   const Vec3 jump = JumpForce(b, now);
   const Vec3 friction = FrictionForce(b, contact, speed, race.finished);
   const Vec3 brake = BrakeForce(b, speed, race.finished);
-  const Vec3 drag = AirDrag(v);
+  const Vec3 drag = AirDrag(v, race.blowing);
   const Vec3 paddle = PaddleForce(b, speed, now);
   return contact + friction + drag + brake + paddle + gravity + jump;
 }

@@ -48,6 +48,8 @@ void StartRace(RaceSession& race) {
   race.finished = false;
   ResetItems(g_course);
   g_context.herring = 0;
+  race.wind.Init(race.setup.wind, race.setup.seed);
+  race.blowing = race.wind.State();
 }
 
 void StepRace(RaceSession& race, float dt) {
@@ -60,6 +62,8 @@ void StepRace(RaceSession& race, float dt) {
     UpdateControls(b, race.controls, race.time, dt);
   }
   StepSimulation(race, dt);
+  race.wind.Update(dt);
+  race.blowing = race.wind.State();
 }
 
 void AdvanceRaceClock(RaceSession& race, float dt) {

@@ -9,7 +9,9 @@
 #include "race/camera.h"
 #include "race/collision.h"
 #include "race/controls.h"
+#include "race/race_setup.h"
 #include "race/racer_body.h"
+#include "race/wind_model.h"
 
 // Told of every accepted step of the integrator, at the detail levels that throw snow
 // spray. `position` is where the step ended (the body's stored position is still the
@@ -25,6 +27,7 @@ class RaceStepObserver {
 };
 
 struct RaceSession {
+  RaceSetup setup;  // what StartRace starts the race under
   RacerBody body;
   CCharacterModel model;
   RacingControls controls;
@@ -36,7 +39,9 @@ struct RaceSession {
   // Set when the held controls and the strokes under way were let go in mid-race (the end
   // of a pause); the next race-log line marks it and clears it.
   bool controlsReleased = false;
-  std::string characterFolder;               // of the loaded character: its animations lie there
+  WindModel wind;               // started by StartRace from the setup, moved after every step
+  WindState blowing;            // the wind the next step feels: the model's, or a replay's
+  std::string characterFolder;  // of the loaded character: its animations lie there
   RaceStepObserver* stepObserver = nullptr;  // not owned; nullptr = nobody listens
 };
 
@@ -49,10 +54,12 @@ bool LoadCharacterShape(CCharacterModel& model, const std::string& characterDir,
 
 // A new race on the loaded course: the body at the course's start sliding downhill, the
 // camera, controls and collision cache fresh, the clock at 0, no finish and no race-over
-// request, every herring collectable again and none counted.
+// request, every herring collectable again and none counted, the wind of the setup's level
+// started from its seed.
 void StartRace(RaceSession& race);
 // The simulation of one frame of dt seconds: tricks, the controls (or the steering of the
-// run-out after the finish) and the physics step. The clock is left alone.
+// run-out after the finish), the physics step under the wind blowing, then the wind's walk.
+// The clock is left alone.
 void StepRace(RaceSession& race, float dt);
 // The race clock runs until the finish; the racing screen advances it after drawing.
 void AdvanceRaceClock(RaceSession& race, float dt);

@@ -343,7 +343,7 @@ void BeginReplayStep(Replay& replay, const RaceSession& race, float dt) {
   e.dt = dt;
   e.controls = race.controls;
   e.controls.chargeStart = 0;
-  e.wind = CurrentWind();
+  e.wind = race.blowing;
   if (!e.wind.on) e.wind.velocity = {};
   replay.events.push_back(e);
 }
@@ -385,7 +385,7 @@ void ApplyReplayEvent(RaceSession& race, const ReplayEvent& e) {
       const double chargeStart = race.controls.chargeStart;
       race.controls = e.controls;
       race.controls.chargeStart = chargeStart;
-      SetWind(e.wind);
+      race.blowing = e.wind;
       break;
     }
     case ReplayEventKind::Resume:

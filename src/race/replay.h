@@ -9,7 +9,7 @@
 
 #include "race/controls.h"
 #include "race/race_session.h"
-#include "world/wind.h"
+#include "race/wind_model.h"
 
 struct ReplayHeader {
   std::string version;      // of the game that raced it; another version is refused

@@ -14,10 +14,11 @@
 
 void CIntro::OnEnter() {
   ResetOnceMessages();
+  scene_.session.setup = ChosenRaceSetup(scene_);
   StartRace(scene_.session);
   StartRaceGhost(scene_.ghost);
   UpdateView(scene_.session.body, scene_.session.camera, 1e-13f);
-  scene_.effects.Start(scene_.session, g_context.snow, g_context.wind);
+  scene_.effects.Start(scene_.session);
   g_context.score = 0;
   g_context.race_result = -1;
   g_context.race_aborted = false;

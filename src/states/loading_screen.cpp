@@ -46,7 +46,9 @@ void CLoading::OnFrame(float dt) {
 
 bool CLoading::LoadRace() {
   const CourseEntry* course = g_context.course;
-  if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) return false;
+  if (course == nullptr) return false;
+  g_context.course_settings.seed = ChosenRaceSetup(scene_).seed;
+  if (!LoadCourse(*course, g_context.course_settings)) return false;
   g_context.location = course->environment;
   LoadEnvironment(g_context.location, g_context.light);
   if (!LoadRaceCharacter(scene_.session, g_context.character)) return false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/game_main.h"
 #include "data/files.h"
 #include "data/settings.h"
 #include "game/game_context.h"
@@ -12,7 +13,6 @@
 #include "render/graphics.h"
 #include "render/screen_size.h"
 #include "world/course.h"
-#include "world/wind.h"
 
 RaceLogFile::~RaceLogFile() {
   if (file_ != nullptr) std::fclose(file_);
@@ -60,6 +60,20 @@ class GhostLayers final : public RaceFrameLayers {
 
 }  // namespace
 
+RaceSetup ChosenRaceSetup(const RaceScene& scene) {
+  RaceSetup setup;
+  if (g_context.course != nullptr)
+    setup.course = g_context.course->group + "/" + g_context.course->dir;
+  setup.light = g_context.light;
+  setup.snow = g_context.snow;
+  setup.wind = g_context.wind;
+  setup.mirrored = g_context.course_settings.mirrored;
+  setup.character = g_context.character;
+  setup.seed =
+      scene.replay.playing ? scene.replay.playback.header.seed : g_program.seed.value_or(1);
+  return setup;
+}
+
 HudView MakeHudView(const RaceScene& scene) {
   HudView view;
   view.body = &scene.session.body;
@@ -69,8 +83,8 @@ HudView MakeHudView(const RaceScene& scene) {
   view.requirements = nullptr;  // cup races bring their requirements with the cups
   view.playLength = g_course.entry != nullptr ? g_course.entry->play_length : 0;
   view.windLevel = g_context.wind;
-  view.windSpeed = scene.effects.Wind().Speed();
-  view.windDirection = scene.effects.Wind().Direction();
+  view.windSpeed = scene.session.wind.Speed();
+  view.windDirection = scene.session.wind.Direction();
   view.ghostSplitShown = scene.ghost.riding && scene.ghost.shownFor > 0;
   view.ghostSplit = scene.ghost.shown.difference;
   return view;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/game_main.h"
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
@@ -240,8 +241,9 @@ void CRaceSelect::SetConditionsText() {
 }
 
 void CRaceSelect::RandomizeConditions() {
-  icons_[3]->SetValue(std::rand() % 32768 % 2);
-  for (int i = 0; i < 3; ++i) icons_[i]->SetValue(std::rand() % 32768 % 4);
+  if (!random_.has_value()) random_.emplace(g_program.seed.value_or(1));
+  icons_[3]->SetValue(random_->Below(2));
+  for (int i = 0; i < 3; ++i) icons_[i]->SetValue(random_->Below(4));
 }
 
 void CRaceSelect::StartPracticeRace() {

@@ -5,8 +5,10 @@
 // against; it is hidden while there is none.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "math/random_stream.h"
 #include "states/menu_state.h"
 
 struct CourseEntry;
@@ -49,6 +51,8 @@ class CRaceSelect : public MenuState {
   std::string conditions_;
   std::string failure_;
   TIconButton* icons_[5] = {};  // light, snow, wind, mirror, random
+  // The random button's own stream, seeded with the run's seed at its first press.
+  std::optional<RandomStream> random_;
   TCheckbox* ghost_ = nullptr;
   std::string ghostFor_;  // the course and mirroring the ghost box was last set for
   TUpDown* groupChooser_ = nullptr;

@@ -1,21 +1,11 @@
 // The racing screen playing a replay back: the race frames the playback's speed asks for,
 // seeking by playing the replay again from its start, and the free camera.
-#include <cstdlib>
-
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "game/game_context.h"
 #include "race/camera.h"
 #include "states/racing_screen.h"
 #include "states/screens.h"
-
-namespace {
-
-// The weather and the spray draw from the standard generator. A playback seeds it at every
-// start of the replay, so that a race frame reached again by seeking looks as it did.
-constexpr unsigned kPlaybackSeed = 7919;
-
-}  // namespace
 
 // At the start of the racing proper: where the rider and the camera were, for every
 // later start of the replay.
@@ -38,8 +28,8 @@ void CRacing::RestartPlayback() {
   r.recording.events.clear();
   scene_.racingFrames = 0;
   scene_.runOut = 0;
-  std::srand(kPlaybackSeed);
-  scene_.effects.Start(s, g_context.snow, g_context.wind);
+  // The effects' streams seeded again: a race frame reached again by seeking looks as it did.
+  scene_.effects.Start(s);
   playback_.SetPosition(0);
 }
 

@@ -62,6 +62,7 @@ void CSplashScreen::Fail(const std::string& text) {
 // players. Without locations or courses none of those are read; without avatars the
 // players are not.
 void CSplashScreen::LoadCatalogues() {
+  g_menuSnow.Seed(g_program.seed.value_or(1));
   g_menuSnow.Init(g_screen.width);
   if (!LoadCharacters()) Fail(Text(kTextLoadingCharactersFailed));
   const CatalogueStatus world = LoadCatalogue();

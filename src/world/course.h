@@ -83,6 +83,9 @@ struct CourseLoadSettings {
   bool reloadItems = false;  // regenerate the objects from "trees.png"; cleared by loading
   int tree_size = 3;         // 1..5
   int tree_variation = 3;    // 1..5
+  // Of the stream the object sizes of a course without an items list are drawn from: the
+  // race's seed, so that the same seed grows the same trees.
+  unsigned seed = 1;
 };
 
 struct CourseWorld {

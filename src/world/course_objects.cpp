@@ -86,17 +86,17 @@ void Place(CourseWorld& w, int type, int x, int z, double height, double diam) {
   }
 }
 
-ObjectSize SizeForType(int type, const CourseLoadSettings& s) {
+ObjectSize SizeForType(int type, const CourseLoadSettings& s, RandomStream& random) {
   switch (type) {
     case 2:
     case 3:
       return {6, 9};
     case 5:
-      return RandomObjectSize(2.5, s.tree_size, s.tree_variation);
+      return RandomObjectSize(2.5, s.tree_size, s.tree_variation, random);
     case 6:
-      return RandomObjectSize(3.0, s.tree_size, s.tree_variation);
+      return RandomObjectSize(3.0, s.tree_size, s.tree_variation, random);
     case 7:
-      return RandomObjectSize(1.2, s.tree_size, s.tree_variation);
+      return RandomObjectSize(1.2, s.tree_size, s.tree_variation, random);
     default:
       return {1, 1};
   }
@@ -234,6 +234,7 @@ bool GenerateItems(CourseWorld& w, const CourseLoadSettings& settings) {
   }
   w.trees.clear();
   w.items.clear();
+  RandomStream random(settings.seed);
   for (int z = 0; z < w.ny; ++z) {
     int row = height - 1 - z;  // the picture is turned upside down
     for (int x = 0; x < w.nx; ++x) {
@@ -241,7 +242,7 @@ bool GenerateItems(CourseWorld& w, const CourseLoadSettings& settings) {
       const std::uint8_t* p = &px[(static_cast<std::size_t>(row) * width + x) * 4];
       int type = ClassifyTreePixel(p[0], p[1], p[2]);
       if (type < 0 || type >= static_cast<int>(objectTypes.size())) continue;
-      ObjectSize size = SizeForType(type, settings);
+      ObjectSize size = SizeForType(type, settings, random);
       Place(w, type, x, z, size.height, size.diam);
     }
   }
@@ -264,11 +265,11 @@ int ClassifyTreePixel(int r, int g, int b) {
   return -1;
 }
 
-ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation) {
+ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation, RandomStream& random) {
   double b = base * kSizeFactor[std::clamp(treeSize, 0, 5)];
   double v = kVariation[std::clamp(treeVariation, 0, 5)];
-  double u1 = std::rand() % 32768 / 32767.0;
-  double u2 = std::rand() % 32768 / 32767.0;
+  double u1 = random.Fraction();
+  double u2 = random.Fraction();
   double height = b / v + u1 * (v * b - b / v);
   double diam = height / 1.4 + u2 * (height - height / 1.4);
   return {height, diam};

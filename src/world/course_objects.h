@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sp_list.h"
+#include "math/random_stream.h"
 #include "math/vec_math.h"
 #include "render/picture_parts.h"
 #include "render/texture.h"
@@ -70,7 +71,8 @@ int ClassifyTreePixel(int r, int g, int b);
 struct ObjectSize {
   double height, diam;
 };
-ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation);
+// A tree's height and width for its type's base height, drawn from `random`.
+ObjectSize RandomObjectSize(double base, int treeSize, int treeVariation, RandomStream& random);
 // Draws the trees and the items not collected within the clip band around the camera.
 void DrawObjects(const CourseWorld& course, const Vec3& camera);
 // Releases the object types' textures (a new course loads its own).

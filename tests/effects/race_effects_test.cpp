@@ -14,7 +14,6 @@
 #include "race/camera.h"
 #include "support/graphics_fixture.h"
 #include "world/frustum.h"
-#include "world/wind.h"
 
 namespace {
 
@@ -24,7 +23,10 @@ class RaceEffectsTest : public ::testing::Test {
     ASSERT_TRUE(fx_.Load("blue", {0, 0, 255}));
     g_settings.detail_level = 4;
   }
-  void Begin(RaceSession& race) {
+  void Begin(RaceSession& race, int snow = 0, int wind = 0, unsigned seed = 1) {
+    race.setup.snow = snow;
+    race.setup.wind = wind;
+    race.setup.seed = seed;
     ASSERT_TRUE(LoadRaceCharacter(race, ""));
     StartRace(race);
     UpdateView(race.body, race.camera, 1e-13f);
@@ -42,29 +44,35 @@ class RaceEffectsTest : public ::testing::Test {
   RaceEffects effects_;
 };
 
+// Calm and windy: the spray thrown inside the integrator, the flakes and the curtains draw
+// nothing from the race's streams, so the wind blows as it would without them.
 TEST_F(RaceEffectsTest, SprayLeavesTheMotionBitForBit) {
-  RaceSession plain, spraying;
-  Begin(plain);
-  Begin(spraying);
-  effects_.Start(spraying, 0, 0);
-  ASSERT_EQ(spraying.stepObserver, &effects_);
-  std::size_t most = 0;
-  for (int i = 0; i < 400; ++i) {
-    Frame(plain, i);
-    Frame(spraying, i);
-    effects_.Update(spraying, 1.0 / 60, EffectsPhase::Racing);
-    most = std::max(most, effects_.Spray().Particles().size());
-    ASSERT_EQ(plain.body.position, spraying.body.position) << "frame " << i;
-    ASSERT_EQ(plain.body.velocity, spraying.body.velocity) << "frame " << i;
+  for (int wind : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "wind " << wind);
+    RaceSession plain, spraying;
+    Begin(plain, 0, wind, 7);
+    Begin(spraying, 3, wind, 7);
+    effects_.Start(spraying);
+    ASSERT_EQ(spraying.stepObserver, &effects_);
+    std::size_t most = 0;
+    for (int i = 0; i < 400; ++i) {
+      Frame(plain, i);
+      Frame(spraying, i);
+      effects_.Update(spraying, 1.0 / 60, EffectsPhase::Racing);
+      most = std::max(most, effects_.Spray().Particles().size());
+      ASSERT_EQ(plain.body.position, spraying.body.position) << "frame " << i;
+      ASSERT_EQ(plain.body.velocity, spraying.body.velocity) << "frame " << i;
+    }
+    EXPECT_EQ(plain.blowing.on, wind > 0);
+    EXPECT_GT(most, 100u) << "carving and braking threw hardly any spray";
+    EXPECT_GT(effects_.Marks().Count(), 300u);
   }
-  EXPECT_GT(most, 100u) << "carving and braking threw hardly any spray";
-  EXPECT_GT(effects_.Marks().Count(), 300u);
 }
 
 TEST_F(RaceEffectsTest, NoSprayBelowDetailThree) {
   RaceSession race;
   Begin(race);
-  effects_.Start(race, 0, 0);
+  effects_.Start(race);
   g_settings.detail_level = 2;
   for (int i = 0; i < 100; ++i) {
     Frame(race, i);
@@ -76,8 +84,8 @@ TEST_F(RaceEffectsTest, NoSprayBelowDetailThree) {
 
 TEST_F(RaceEffectsTest, ANewRaceStartsWithNothingOfTheLastOne) {
   RaceSession race;
-  Begin(race);
-  effects_.Start(race, 3, 2);
+  Begin(race, 3, 2);
+  effects_.Start(race);
   for (int i = 0; i < 200; ++i) {
     Frame(race, i);
     effects_.Update(race, 1.0 / 60, EffectsPhase::Racing);
@@ -86,30 +94,34 @@ TEST_F(RaceEffectsTest, ANewRaceStartsWithNothingOfTheLastOne) {
   ASSERT_GT(effects_.Marks().Count(), 0u);
   ASSERT_EQ(effects_.Flakes().Areas().size(), 3u);
   ASSERT_EQ(effects_.Curtains().Curtains().size(), 3u);
-  ASSERT_TRUE(CurrentWind().on);
+  ASSERT_TRUE(race.blowing.on);
 
+  race.setup.snow = race.setup.wind = 0;
   StartRace(race);
-  effects_.Start(race, 0, 0);
+  effects_.Start(race);
   EXPECT_TRUE(effects_.Spray().Particles().empty());
   EXPECT_EQ(effects_.Marks().Count(), 0u);
   EXPECT_FALSE(effects_.Marks().StripOpen());
   EXPECT_TRUE(effects_.Flakes().Areas().empty());
   EXPECT_TRUE(effects_.Curtains().Curtains().empty());
-  EXPECT_FALSE(CurrentWind().on);
-  EXPECT_EQ(CurrentWind().velocity, Vec3{});
+  EXPECT_FALSE(race.blowing.on);
+  EXPECT_EQ(race.blowing.velocity, Vec3{});
 }
 
 TEST_F(RaceEffectsTest, TheWindReachesThePhysicsEveryFrame) {
   RaceSession race;
-  Begin(race);
-  std::srand(9);
-  effects_.Start(race, 0, 3);
+  Begin(race, 0, 3, 9);
+  effects_.Start(race);
+  const Vec3 start = race.wind.Vector();
+  bool moved = false;
   for (int i = 0; i < 100; ++i) {
-    effects_.Update(race, 0.05, EffectsPhase::Racing);
-    ASSERT_TRUE(CurrentWind().on);
-    ASSERT_EQ(CurrentWind().velocity, effects_.Wind().Vector());
+    Frame(race, i);
+    effects_.Update(race, 1.0 / 60, EffectsPhase::Racing);
+    ASSERT_TRUE(race.blowing.on);
+    ASSERT_EQ(race.blowing.velocity, race.wind.Vector());
+    moved = moved || !(race.wind.Vector() == start);
   }
-  effects_.Start(race, 0, 0);
+  EXPECT_TRUE(moved) << "the wind did not wander in 100 frames";
 }
 
 // Flakes and curtain cells drawn as one fan each, translated and turned by the model-view
@@ -188,8 +200,8 @@ class EffectsPixelsTest : public GraphicsTest {
 };
 
 TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
-  std::srand(11);
   SnowFlakes flakes;
+  flakes.Seed(11);
   flakes.Init(1, {});
   // Large flakes spread over the window; the near area turns to the view.
   SpreadFlakes(flakes, 6, 7, 5);
@@ -240,7 +252,6 @@ TEST_F(EffectsPixelsTest, FlakesBatchedAsOneDrawLookLikeOneFanEach) {
 TEST_F(EffectsPixelsTest, CurtainCellsBatchedLookLikeOneFanEach) {
   // One small curtain seen from behind the rider: cells on a circle of radius 20 round the
   // middle of the window, each turned to face it.
-  std::srand(12);
   SnowCurtain c = MakeCurtain(1, 20, 8, 3, -100, 0, 1);
   for (CurtainCell& cell : c.cells) {
     const Vec3 p = CurtainCellPosition({32, 32, -32}, c.radius, cell.angle, cell.height);
@@ -293,7 +304,6 @@ TEST_F(EffectsPixelsTest, CurtainSpritesDrawTheSamePictureAsWholeCells) {
   const std::vector<CurtainSprite> sprites = FindCurtainSprites(px, kSide, kSide);
   ASSERT_EQ(sprites.size(), 3u);
 
-  std::srand(12);
   SnowCurtain c = MakeCurtain(1, 20, 16, 3, -100, 0, 1);
   for (CurtainCell& cell : c.cells) {
     const Vec3 p = CurtainCellPosition({32, 32, -32}, c.radius, cell.angle, cell.height);
@@ -338,8 +348,8 @@ TEST_F(EffectsPixelsTest, SprayAndFlakesCutToTheirShapesDrawTheSamePicture) {
   for (const ParticleShape& s : shapes) area += (s.x1 - s.x0) * (s.y1 - s.y0);
   EXPECT_LT(area, 0.75 * 4) << "the shapes leave out most of the empty texels";
 
-  std::srand(13);
   SnowFlakes flakes;
+  flakes.Seed(13);
   flakes.Init(1, {});
   SpreadFlakes(flakes, 8, 9, 7);
   SnowSpray spray;

@@ -26,8 +26,8 @@ TEST(SnowCurtains, ColumnsAndAngleStepsPerLevel) {
       {3, {10, 7, 5}, {20.78, 30.22, 43.60}, {43, 42, 42}},
   };
   for (const Case& c : cases) {
-    std::srand(1);
     SnowCurtains curtains;
+    curtains.Seed(1);
     curtains.Init(c.level, {10, 50, -200});
     ASSERT_EQ(curtains.Curtains().size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -71,8 +71,8 @@ TEST(SnowCurtains, CellPositionsAroundTheRider) {
     EXPECT_EQ(p.y, body.y - 10) << c.angle;
     EXPECT_NEAR(p.z, body.z + c.z, 1e-3) << c.angle;
   }
-  std::srand(2);
   SnowCurtains curtains;
+  curtains.Seed(2);
   curtains.Init(3, body);
   const CurtainCell& first = curtains.Curtains()[0].cells[0];
   EXPECT_NEAR(first.x, body.x - 59.088, 1e-3);
@@ -81,8 +81,8 @@ TEST(SnowCurtains, CellPositionsAroundTheRider) {
 }
 
 TEST(SnowCurtains, CellsSinkingBelowTheBottomComeBackThreeCellsHigher) {
-  std::srand(4);
   SnowCurtains curtains;
+  curtains.Seed(4);
   curtains.Init(1, {});
   const SnowCurtain& c = curtains.Curtains()[0];  // cell size 15, bottom -10, fall 3 m/s
   const float start = c.cells[0].height;          // the bottom row: -10
@@ -97,8 +97,8 @@ TEST(SnowCurtains, CellsSinkingBelowTheBottomComeBackThreeCellsHigher) {
 }
 
 TEST(SnowCurtains, CellsWrapRoundTheirArc) {
-  std::srand(6);
   SnowCurtains curtains;
+  curtains.Seed(6);
   curtains.Init(2, {});
   const SnowCurtain& c = curtains.Curtains()[2];
   // A strong wind to +x turns every cell; none leaves the arc by more than one step.
@@ -147,7 +147,6 @@ TEST(SnowCurtains, SpritesCoverWhatThePictureCanShow) {
 }
 
 TEST(SnowCurtains, CellsOutsideTheViewAreNotDrawn) {
-  std::srand(3);
   SnowCurtain c = MakeCurtain(1, 20, 8, 3, -100, 0, 1);
   for (CurtainCell& cell : c.cells) {
     const Vec3 p = CurtainCellPosition({0, 0, 0}, c.radius, cell.angle, cell.height);

@@ -86,8 +86,8 @@ TEST(SnowFlakes, OneWrapPerFrameInItsOrder) {
 }
 
 TEST(SnowFlakes, AFlakeFallingOutOfItsBoxComesBackAtTheTopOfIt) {
-  std::srand(3);
   SnowFlakes flakes;
+  flakes.Seed(3);
   const Vec3 camera{50, 20, -100};
   flakes.Init(2, camera);
   ASSERT_EQ(flakes.Areas().size(), 3u);
@@ -110,8 +110,8 @@ TEST(SnowFlakes, AFlakeFallingOutOfItsBoxComesBackAtTheTopOfIt) {
 }
 
 TEST(SnowFlakes, DriftWithWindAndCamera) {
-  std::srand(5);
   SnowFlakes flakes;
+  flakes.Seed(5);
   flakes.Init(1, {0, 0, 0});
   const Flake before = flakes.Areas()[2].flakes[7];
   // Camera 1 m down and 2 m further down the course; wind (10, 0, -5); the climb ignored
@@ -177,8 +177,8 @@ TEST(SnowFlakes, DrawnSizeIsHeldToTheAreasAngle) {
 // With the camera given, flakes behind it or touching its lens are left out.
 TEST(SnowFlakes, FlakesAtOrBehindTheCameraAreNotDrawn) {
   for (Plane& p : CurrentFrustum().planes) p = {{0, 0, 0}, -1};  // every flake inside
-  std::srand(3);
   SnowFlakes flakes;
+  flakes.Seed(3);
   const Vec3 camera{0, 0, 0}, view{0, 0, -1};
   flakes.Init(1, camera);
   for (FlakeArea& area : flakes.Areas()) area.flakes.resize(1);

@@ -109,7 +109,7 @@ TEST_F(SnowSprayTest, ThrowsOnlyFromSprayingSurfacesAndOnlyWhenOnThem) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(fx_.Load(c.course, c.surface));
-    std::srand(1);
+    spray_.Seed(1);
     spray_.Clear();
     RacerBody b = RiderAt(15, -100, c.above, c.speed);
     b.turnFactor = b.turnAnimation = 1;
@@ -121,7 +121,7 @@ TEST_F(SnowSprayTest, ThrowsOnlyFromSprayingSurfacesAndOnlyWhenOnThem) {
 
 TEST_F(SnowSprayTest, ThrowsFromBothBoardsUpAndOutwards) {
   ASSERT_TRUE(fx_.Load("white", {255, 255, 255}));
-  std::srand(2);
+  spray_.Seed(2);
   RacerBody b = RiderAt(15, -100, -0.01, 40);
   b.braking = true;  // 20 a point at h = 0.01
   spray_.Emit(b, b.position, 0.01, 40);

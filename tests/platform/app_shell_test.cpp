@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,15 +131,20 @@ TEST_F(AppShellTest, AQuitWithAStatusEndsTheRunWithIt) {
   EXPECT_TRUE(std::filesystem::exists(dir_.File("user/messages")));  // saved as on any quit
 }
 
-TEST_F(AppShellTest, TheSeedMakesTheRandomNumbersRepeat) {
-  std::vector<int> drawn;
-  state_.onFrame = [&](int frame) {
-    if (frame == 0) drawn = {std::rand(), std::rand(), std::rand()};
+// The seed of the run's races: the one given is kept, and without one a seed is chosen
+// before the first frame, so that every race of the run can name the seed it was raced with.
+TEST_F(AppShellTest, TheRunHasOneSeedFromTheFirstFrame) {
+  std::optional<unsigned> seen;
+  state_.onFrame = [&](int) {
+    if (!seen.has_value()) seen = g_program.seed;
   };
   g_program.seed = 77;
   ASSERT_EQ(Run("1 quit\n"), 0);
-  std::srand(77);
-  EXPECT_EQ(drawn, (std::vector<int>{std::rand(), std::rand(), std::rand()}));
+  EXPECT_EQ(seen, std::optional<unsigned>(77));
+  g_program = ProgramFlags{};
+  seen.reset();
+  ASSERT_EQ(Run("1 quit\n"), 0);
+  EXPECT_TRUE(seen.has_value()) << "a run without --seed raced without a seed to record";
 }
 
 // A gamepad plugged in while the game runs (SDL's virtual joystick, no device needed) is

@@ -41,8 +41,9 @@ TEST(TreePixels, ClassifyByColourRules) {
 }
 
 TEST(TreePixels, RandomSizesStayInTheirRanges) {
+  RandomStream random(1);
   for (int i = 0; i < 500; ++i) {
-    ObjectSize s = RandomObjectSize(2.5, 3, 3);
+    ObjectSize s = RandomObjectSize(2.5, 3, 3, random);
     EXPECT_GE(s.height, 2.5 / 1.41 - 1e-12);
     EXPECT_LE(s.height, 2.5 * 1.41 + 1e-12);
     EXPECT_GE(s.diam, s.height / 1.4 - 1e-12);

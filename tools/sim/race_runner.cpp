@@ -6,7 +6,6 @@
 
 #include "data/files.h"
 #include "data/settings.h"
-#include "effects/wind_model.h"
 #include "game/game_context.h"
 #include "race/physics.h"
 #include "race/race_log.h"
@@ -14,7 +13,6 @@
 #include "race/replay.h"
 #include "world/catalogue.h"
 #include "world/course.h"
-#include "world/wind.h"
 
 namespace {
 
@@ -106,6 +104,8 @@ std::string PrepareRace(const RunnerOptions& o, RaceSession& race) {
   const CourseEntry* course = FindCourse(o.course);
   ResetGameContext();
   g_context.course_settings.mirrored = o.mirrored;
+  g_context.course_settings.seed = o.seed;
+  race.setup = {o.course, 0, 0, o.wind, o.mirrored, o.character, o.seed};
   if (course == nullptr) return "no course '" + o.course + "' (GROUP/DIR) in the data folder";
   if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
   if (!LoadRaceCharacter(race, o.character)) return "the character did not load";
@@ -113,25 +113,9 @@ std::string PrepareRace(const RunnerOptions& o, RaceSession& race) {
   return {};
 }
 
-// The wind of a race: started with the race and moved after each simulation step, as
-// the racing screen's weather does, from a seeded generator so that a run repeats.
-struct RunnerWind {
-  explicit RunnerWind(const RunnerOptions& o) {
-    std::srand(o.seed);
-    model.Init(o.wind);
-    SetWind({model.On(), model.Vector()});
-  }
-  void Update(float dt) {
-    model.Update(dt);
-    SetWind({model.On(), model.Vector()});
-  }
-  WindModel model;
-};
-
 // One frame of the race; true when the race ended with it.
-bool RunFrame(RaceSession& race, RunnerWind& wind, float dt, long frame, std::ostream& out) {
+bool RunFrame(RaceSession& race, float dt, long frame, std::ostream& out) {
   StepRace(race, dt);
-  wind.Update(dt);
   AdvanceRaceClock(race, dt);
   out << RaceLogLine(frame, race) << "\n";
   return TakeRaceOver(race);
@@ -173,12 +157,11 @@ int RunRace(const RunnerOptions& o, std::ostream& out, std::ostream& err, RaceSe
     err << "glissade-sim: " << error << "\n";
     return 1;
   }
-  RunnerWind wind(o);
   const auto dt = static_cast<float>(o.dt);
   out << RaceLogHeader() << "\n";
   for (long k = 0; k < o.frames; ++k) {
     if (auto it = script.find(k); it != script.end()) ApplyControlColumn(it->second, race);
-    if (RunFrame(race, wind, dt, k, out)) break;
+    if (RunFrame(race, dt, k, out)) break;
   }
   return 0;
 }
@@ -190,7 +173,6 @@ int RunDrive(const RunnerOptions& o, std::istream& in, std::ostream& out, std::o
     err << "glissade-sim: " << error << "\n";
     return 1;
   }
-  RunnerWind wind(o);
   const auto dt = static_cast<float>(o.dt);
   out << RaceLogHeader() << std::endl;
   std::string line;
@@ -214,7 +196,7 @@ int RunDrive(const RunnerOptions& o, std::istream& in, std::ostream& out, std::o
       return 2;
     }
     ApplyControlColumn(held, race);
-    for (long k = 0; k < n && !over; ++k) over = RunFrame(race, wind, dt, frame++, out);
+    for (long k = 0; k < n && !over; ++k) over = RunFrame(race, dt, frame++, out);
     if (over) out << "over\n";
     out.flush();
     if (over) break;
@@ -236,7 +218,8 @@ std::string LoadReplayRace(const ReplayHeader& h, RaceSession& race) {
   g_context.course_settings.mirrored = h.mirrored;
   g_context.course_settings.tree_size = h.treeSize;
   g_context.course_settings.tree_variation = h.treeVariation;
-  std::srand(h.seed);
+  g_context.course_settings.seed = h.seed;
+  race.setup = {h.course, h.light, h.snow, h.wind, h.mirrored, h.character, h.seed};
   if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
   if (CourseObjectsHash() != h.objects) return "the course's objects are not the recorded ones";
   if (!LoadRaceCharacter(race, h.character)) return "the character did not load";

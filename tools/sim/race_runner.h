@@ -19,7 +19,7 @@ struct RunnerOptions {
   bool mirrored = false;
   std::string character;   // folder of the character; empty: the first one
   int wind = 0;            // wind level 0 (none) .. 3 (blustery); it pushes the rider
-  unsigned seed = 1;       // of the random generator the wind's walk draws from
+  unsigned seed = 1;       // the race's seed: of the wind's walk and of generated trees
   std::string replayFile;  // a replay to run instead of a course and a script
   bool drive = false;      // take the controls from standard input as the race goes
 };

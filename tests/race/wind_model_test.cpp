@@ -1,11 +1,10 @@
 // The wind: its vector for every direction it can reach, its windows per level, gusts only
 // where the level has them, and one step per frame at most.
-#include "effects/wind_model.h"
+#include "race/wind_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -37,8 +36,8 @@ TEST(WindVector, BlowsAlongItsDirectionForEveryAngle) {
 TEST(WindModel, LevelsOutsideOneToThreeSwitchItOff) {
   for (int level : {0, -1, 4}) {
     WindModel w;
-    w.Init(3);
-    w.Init(level);
+    w.Init(3, 1);
+    w.Init(level, 1);
     w.Update(1);
     EXPECT_FALSE(w.On()) << level;
     EXPECT_EQ(w.Speed(), 0);
@@ -64,9 +63,8 @@ constexpr LevelCase kLevels[] = {
 TEST(WindModel, WindowsFollowTheLevel) {
   for (const LevelCase& c : kLevels) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
-      std::srand(seed);
       WindModel w;
-      w.Init(c.level);
+      w.Init(c.level, seed);
       const WindWindows& win = w.Windows();
       const double centre = (win.speedMin + win.speedMax) / 2,
                    half = (win.speedMax - win.speedMin) / 2;
@@ -96,9 +94,8 @@ TEST(WindModel, StaysInItsBoundsAndGustsOnlyWhenBlustery) {
   for (const LevelCase& c : kLevels) {
     int gustFrames = 0;
     for (unsigned seed = 1; seed <= 8; ++seed) {
-      std::srand(seed);
       WindModel w;
-      w.Init(c.level);
+      w.Init(c.level, seed);
       const WindWindows win = w.Windows();
       for (int frame = 0; frame < 6000; ++frame) {  // 100 s at 60 fps
         w.Update(1.0 / 60);
@@ -121,9 +118,8 @@ TEST(WindModel, StaysInItsBoundsAndGustsOnlyWhenBlustery) {
 }
 
 TEST(WindModel, TakesOneStepAfterMoreThanFortyMilliseconds) {
-  std::srand(7);
   WindModel w;
-  w.Init(2);
+  w.Init(2, 7);
   const double speed = w.Speed(), direction = w.Direction();
   for (int i = 0; i < 4; ++i) w.Update(0.01);  // 0.04 s gathered: not more
   EXPECT_EQ(w.Speed(), speed);

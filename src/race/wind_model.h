@@ -1,9 +1,17 @@
 // The race's wind: speed (0..100) and direction (degrees) wandering towards random targets
-// inside windows chosen by the wind level. It pushes the rider through the air drag, drifts
-// the flakes and sways the snow curtains.
+// inside windows chosen by the wind level, drawn from the wind's own seeded stream, so that
+// a race with the same seed blows the same wind whatever else draws random numbers. It
+// pushes the rider through the air drag, drifts the flakes and sways the snow curtains.
 #pragma once
 
+#include "math/random_stream.h"
 #include "math/vec_math.h"
+
+// The wind in force on the rider: what the air drag reads for a step.
+struct WindState {
+  bool on = false;
+  Vec3 velocity;  // metres per second
+};
 
 // Level 1 Breeze, 2 Strong, 3 Blustery: the ranges the random walk keeps to.
 struct WindWindows {
@@ -22,9 +30,10 @@ class WindModel {
   static constexpr double kMaxSpeed = 100;
   static constexpr double kStepInterval = 0.04;  // seconds between steps, at most one a frame
 
-  // Levels 1..3 start the wind at a random speed and direction in fresh windows; any other
-  // level switches it off (speed, direction and vector 0).
-  void Init(int level);
+  // Levels 1..3 start the wind at a random speed and direction in fresh windows, the
+  // stream seeded with `seed`; any other level switches it off (speed, direction and
+  // vector 0).
+  void Init(int level, unsigned seed);
   // Once more than kStepInterval seconds have gathered, one step towards the targets.
   void Update(double dt);
 
@@ -32,6 +41,7 @@ class WindModel {
   double Speed() const { return speed_; }
   double Direction() const { return direction_; }
   Vec3 Vector() const { return on_ ? WindVector(speed_, direction_) : Vec3{}; }
+  WindState State() const { return {on_, Vector()}; }
   const WindWindows& Windows() const { return windows_; }
   bool Gusting() const { return speedTarget_ > windows_.speedMax; }
 
@@ -39,6 +49,7 @@ class WindModel {
   void ChooseSpeedTarget();
   void ChooseDirectionTarget();
 
+  RandomStream random_;
   bool on_ = false;
   WindWindows windows_;
   double speed_ = 0, speedTarget_ = 0, speedStep_ = 0;

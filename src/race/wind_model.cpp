@@ -1,9 +1,8 @@
-#include "effects/wind_model.h"
+#include "race/wind_model.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "effects/effects_random.h"
 
 Vec3 WindVector(double speed, double directionDegrees) {
   const double a = directionDegrees * DEG_TO_RAD;
@@ -12,30 +11,30 @@ Vec3 WindVector(double speed, double directionDegrees) {
 
 namespace {
 
-WindWindows MakeWindows(int level) {
+WindWindows MakeWindows(int level, RandomStream& random) {
   WindWindows w;
   double centre = 0, half = 0, directionCentre = 0, directionHalf = 0;
   switch (level) {
     case 1:
-      centre = RandomBetween(20, 35), half = 10, w.maxStep = RandomBetween(0.1, 0.3);
+      centre = random.Between(20, 35), half = 10, w.maxStep = random.Between(0.1, 0.3);
       w.calmChance = 6;
       break;
     case 2:
-      centre = RandomBetween(30, 60), half = 20, w.maxStep = RandomBetween(0.1, 0.5);
+      centre = random.Between(30, 60), half = 20, w.maxStep = random.Between(0.1, 0.5);
       w.calmChance = 10;
       break;
     default:
-      centre = RandomBetween(40, 80), half = RandomBetween(15, 30);
-      w.maxStep = RandomBetween(0.1, 1.0);
+      centre = random.Between(40, 80), half = random.Between(15, 30);
+      w.maxStep = random.Between(0.1, 1.0);
       w.calmChance = 10, w.gustChance = 10;
       break;
   }
   if (level == 3) {
-    directionCentre = RandomBetween(0, 180), directionHalf = RandomBetween(90, 180);
+    directionCentre = random.Between(0, 180), directionHalf = random.Between(90, 180);
   } else {
-    directionCentre = RandomBetween(70, 110);
-    if (RandomFraction() < 0.5) directionCentre += 180;
-    directionHalf = RandomBetween(0, 45);
+    directionCentre = random.Between(70, 110);
+    if (random.Fraction() < 0.5) directionCentre += 180;
+    directionHalf = random.Between(0, 45);
   }
   w.speedMin = std::clamp(centre - half, 0.0, WindModel::kMaxSpeed);
   w.speedMax = std::clamp(centre + half, 0.0, WindModel::kMaxSpeed);
@@ -56,34 +55,35 @@ bool StepTowards(double& value, double target, double step, bool rising) {
 
 }  // namespace
 
-void WindModel::Init(int level) {
+void WindModel::Init(int level, unsigned seed) {
   *this = WindModel{};
   if (level < 1 || level > 3) return;
+  random_.Seed(seed);
   on_ = true;
-  windows_ = MakeWindows(level);
+  windows_ = MakeWindows(level, random_);
   const double middle = (windows_.speedMin + windows_.speedMax) / 2;
-  speed_ = RandomBetween(windows_.speedMin, middle);
-  direction_ = RandomBetween(windows_.directionMin, windows_.directionMax);
+  speed_ = random_.Between(windows_.speedMin, middle);
+  direction_ = random_.Between(windows_.directionMin, windows_.directionMax);
   ChooseSpeedTarget();
   ChooseDirectionTarget();
 }
 
 void WindModel::ChooseSpeedTarget() {
-  const double r = RandomFraction() * 100;
+  const double r = random_.Fraction() * 100;
   if (r > 100 - windows_.gustChance) {
-    speedTarget_ = RandomBetween(windows_.speedMax, kMaxSpeed);
+    speedTarget_ = random_.Between(windows_.speedMax, kMaxSpeed);
     speedStep_ = windows_.maxStep;
   } else {
     speedTarget_ =
-        r < windows_.calmChance ? 0 : RandomBetween(windows_.speedMin, windows_.speedMax);
-    speedStep_ = RandomBetween(0.1, windows_.maxStep);
+        r < windows_.calmChance ? 0 : random_.Between(windows_.speedMin, windows_.speedMax);
+    speedStep_ = random_.Between(0.1, windows_.maxStep);
   }
   speedRising_ = speedTarget_ > speed_;
 }
 
 void WindModel::ChooseDirectionTarget() {
-  directionTarget_ = RandomBetween(windows_.directionMin, windows_.directionMax);
-  directionStep_ = RandomBetween(0.1, 1.0);
+  directionTarget_ = random_.Between(windows_.directionMin, windows_.directionMax);
+  directionStep_ = random_.Between(0.1, 1.0);
   directionRising_ = directionTarget_ > direction_;
 }
 
