@@ -192,7 +192,7 @@ std::string UsageText() {
          "                         FRAME quit|focus-lost|focus-gained|minimize|restore\n"
          "                         (KEY as SDL names it, or pad:a, pad:start, pad:dpup ...)\n"
          "  --fixed-dt S           every frame counts S seconds; frames run unthrottled\n"
-         "  --seed N               seed the random generator with N (else the clock)\n"
+         "  --seed N               seed the race's wind and the snow with N (else the clock)\n"
          "  --screenshot FRAME:FILE  save that frame's picture as a PNG (repeatable)\n"
          "  --race-log FILE        the racing screen writes its log to FILE\n"
          "  --replay FILE          play the race kept in the replay FILE\n"

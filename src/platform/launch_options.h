@@ -27,7 +27,7 @@ struct LaunchOptions {
   int width = 0, height = 0;     // a window of this size in points; 0: as the options choose
   std::string scriptPath;        // input events played into the game, one a line
   float fixedDt = 0;             // seconds every frame counts for, frames unthrottled; 0: real time
-  std::optional<unsigned> seed;  // the random generator's seed; the clock when absent
+  std::optional<unsigned> seed;  // the races' seed; the clock when absent
   std::vector<ScreenshotRequest> screenshots;
   std::string raceLogPath;
   std::string replayPath;   // a replay to play instead of the menus
