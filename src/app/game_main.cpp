@@ -49,7 +49,6 @@ void GameMain::InitGame() {
   ResetGameContext();
   ScreenSize size = StartupScreenSize();
   SetScreenSize(size.width, size.height);
-  LogMessage("GL_EXT_compiled_vertex_array extension NOT supported");
   LoadTextureList();
   // Fonts before the catalogues, which the first screen loads: course descriptions are
   // wrapped with the current font when the course catalogue is read.

@@ -14,7 +14,10 @@ namespace {
 
 constexpr double kMass = 20;
 constexpr double kPositionTolerance = 0.005, kVelocityTolerance = 0.05;
-constexpr double kMinStep = 0.01, kMaxStep = 0.1;
+constexpr double kMinStep = 0.01, kMaxStep = 0.1;  // seconds
+// A step this close above the shortest is taken as the shortest: it is accepted whatever
+// its error, as halving it again would only be clamped back (seconds).
+constexpr double kStepSlack = 1e-13;
 
 struct OdeComponent {
   double k[4] = {0, 0, 0, 0};
@@ -105,7 +108,7 @@ void SolveMotion(RaceSession& race, double dt) {
   Vec3 position = body.position, velocity = body.velocity, force = body.netForce;
   for (bool last = false; !last;) {
     if (t >= dt) {
-      LogMessage("t >= tfinal in ode_system()");
+      LogMessage("SolveMotion: the steps passed the end of the frame");
       break;
     }
     if (dt - t < 1.1 * h) {
@@ -117,7 +120,7 @@ void SolveMotion(RaceSession& race, double dt) {
     Attempt a;
     for (;;) {
       a = TryStep(race, position, velocity, force, h);
-      if (a.error <= a.tolerance || h <= 0.0100000000001) break;
+      if (a.error <= a.tolerance || h <= kMinStep + kStepSlack) break;
       last = false;
       double factor =
           rejected ? 0.5 : std::max(0.8 * std::pow(a.tolerance / a.error, 1.0 / 3), 0.5);

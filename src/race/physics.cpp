@@ -9,9 +9,16 @@
 
 namespace {
 
-constexpr double kGravity = -(20 * 9.81);  // -196.20000000000002
-constexpr double kFinishGravity = -500;
-constexpr double kStartSpeed = 3;
+constexpr double kRiderMass = 20;                  // kilograms
+constexpr double kGravity = -(kRiderMass * 9.81);  // newtons, down
+constexpr double kFinishGravity = -500;            // newtons: the run-out holds the rider down
+constexpr double kStartSpeed = 3;                  // metres per second
+// Paddling in the air pushes up out of the rider's back with a quarter of its weight
+// (newtons); on the ground it pushes at most kPaddleForce newtons, fading to nothing at
+// kPaddleTopSpeed metres per second.
+constexpr double kAirPaddleForce = -kGravity / 4;
+constexpr double kPaddleForce = 122.5;
+constexpr double kPaddleTopSpeed = 50.0 / 3;
 
 double TiltAngle(const RacerBody& b, double speed) {
   double fade = std::min(std::max(speed - b.min_speed, 0.0) / (6 - b.min_speed), 1.0);
@@ -79,10 +86,10 @@ Vec3 PaddleForce(RacerBody& b, double speed, double now) {
   if (b.paddling && now - b.paddleStartTime >= 0.4) b.paddling = false;
   if (!b.paddling) return {};
   // Up out of the rider's back; nothing in the first frame, before the orientation is set.
-  if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -49.050000000000004});
+  if (b.airborne) return Quat::Rotate(b.orientation, {0, 0, -kAirPaddleForce});
   double m =
-      122.5 * (16.666666666666668 - speed) / 16.666666666666668 * std::min(b.friction / 0.35, 1.0);
-  m = std::min(m, 122.5);
+      kPaddleForce * (kPaddleTopSpeed - speed) / kPaddleTopSpeed * std::min(b.friction / 0.35, 1.0);
+  m = std::min(m, kPaddleForce);
   return b.dragDirection * -m;
 }
 

@@ -145,7 +145,8 @@ TEST(HeadlessRun, QuitsAfterTheGivenFramesAndSavesTheMessageLog) {
   std::string out;
   ASSERT_EQ(RunGame("--frames 60 --user-dir " + user.File("u"), &out), 0) << out;
   EXPECT_TRUE(std::filesystem::exists(user.File("u/messages")));
-  EXPECT_NE(user.Read("u/messages").find("GL_EXT_compiled_vertex_array"), std::string::npos);
+  // What the start-up said on the way: a first run finds no results file yet.
+  EXPECT_NE(user.Read("u/messages").find("file 'highscore' does not exist yet"), std::string::npos);
 }
 
 // Without its data the game cannot draw a menu: it says why and ends with an error status
