@@ -79,6 +79,8 @@ bool CompositeSound(const Glyf& g, const unsigned char* p, const unsigned char* 
   for (bool more = true; more;) {
     if (end - p < 4) return false;
     const unsigned flags = U16(p);
+    // A part placed by matching points instead of by an offset: the rasteriser asserts.
+    if ((flags & 2) == 0) return false;
     const int part = static_cast<int>(U16(p + 2));
     long size = 4 + (flags & 1 ? 4 : 2);
     size += flags & 8 ? 2 : flags & 0x40 ? 4 : flags & 0x80 ? 8 : 0;

@@ -38,11 +38,12 @@ def simple_glyph(points, ends, box=None, contours=None, instructions=b""):
     return out
 
 
-def composite_glyph(parts, box=(0, 0, 600, 700)):
-    """A composite glyph of (glyph index, dx, dy) parts."""
+def composite_glyph(parts, box=(0, 0, 600, 700), offsets=True):
+    """A composite glyph of (glyph index, dx, dy) parts; without `offsets` the two numbers
+    are point indices to match instead."""
     out = struct.pack(">hhhhh", -1, *box)
     for i, (glyph, dx, dy) in enumerate(parts):
-        flags = 0x0001 | 0x0002 | (0x0020 if i + 1 < len(parts) else 0)
+        flags = 0x0001 | (0x0002 if offsets else 0) | (0x0020 if i + 1 < len(parts) else 0)
         out += struct.pack(">HHhh", flags, glyph, dx, dy)
     return out
 
@@ -173,6 +174,8 @@ def seeds():
                                  sound_glyphs()[3:])
     yield "composite-past-glyphs", font(glyphs=sound_glyphs()[:2] + [
         composite_glyph([(1, 0, 0), (4000, 10, 0)])] + sound_glyphs()[3:])
+    yield "composite-matching-points", font(glyphs=sound_glyphs()[:2] + [
+        composite_glyph([(1, 0, 0), (1, 2, 1)], offsets=False)] + sound_glyphs()[3:])
     chain = [SQUARE, SQUARE] + [composite_glyph([(i, 5, 5), (1, 0, 0)]) for i in range(1, 12)]
     yield "composite-deep", font(glyphs=chain, cmap=[(65, 66, 12), (32, 32, 1)])
     wide = [composite_glyph([(1, i, 0) for i in range(40)])]
