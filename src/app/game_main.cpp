@@ -15,6 +15,7 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/screen_size.h"
+#include "render/screenshot.h"
 #include "render/texture.h"
 
 ProgramFlags g_program;
@@ -88,6 +89,11 @@ void GameMain::Frame(const gfx::FrameTarget& target) {
     g_program.finished = true;
   }
   gfx::EndFrame();
+  if (!g_program.frameCapturePath.empty()) {
+    g_program.frameCaptured =
+        SaveScreenshot(g_program.frameCapturePath, target.width, target.height);
+    g_program.frameCapturePath.clear();
+  }
 }
 
 void GameMain::OnDeviceLost() {

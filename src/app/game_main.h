@@ -25,6 +25,11 @@ struct ProgramFlags {
   std::optional<unsigned> seed;
   std::optional<PracticeRequest> practice;
   std::string raceLogPath;  // where the racing screen writes its log; empty: no log
+  // A picture of the frame asked for by a screen (C while racing): the frame is saved as a
+  // PNG to this path once it is drawn, the path is then emptied and `frameCaptured` says
+  // whether the file was written.
+  std::string frameCapturePath;
+  bool frameCaptured = false;
 };
 
 extern ProgramFlags g_program;

@@ -76,6 +76,7 @@ void Deliver(State& state, const InputEvent& e) {
 
 void DispatchInput() {
   while (auto event = g_inputQueue.Pop()) {
+    g_stateManager.held.Note(*event);
     // Once a change is pending, the rest of the frame's input belongs to no one.
     if (g_stateManager.next != nullptr) continue;
     Deliver(*g_stateManager.current, *event);
@@ -83,6 +84,28 @@ void DispatchInput() {
 }
 
 }  // namespace
+
+void HeldInput::Note(const InputEvent& e) {
+  switch (e.type) {
+    case EventKeyPressed:
+    case EventKeyReleased:
+      if (e.key >= 0 && e.key < kKeys)
+        keys[static_cast<std::size_t>(e.key)] = e.type == EventKeyPressed;
+      break;
+    case EventJoystickButtonPressed:
+    case EventJoystickButtonReleased:
+      if (e.joystickButton >= 0 && e.joystickButton < 32) {
+        padButtons[static_cast<std::size_t>(e.joystickButton)] =
+            e.type == EventJoystickButtonPressed;
+      }
+      break;
+    case EventJoystickMoved:
+      stick[e.axis != 0 ? 1 : 0] = e.position / 100.0f;
+      break;
+    default:
+      break;
+  }
+}
 
 void State::OnJoystickAxis(int axis, float value) {
   if (axis != 0 && axis != 1) return;
@@ -146,6 +169,7 @@ void RequestQuit() {
 }
 
 void NotifyFocusLost() {
+  g_stateManager.held.Clear();
   if (g_stateManager.current != nullptr) g_stateManager.current->OnFocusLost();
 }
 
@@ -155,6 +179,7 @@ void EnterFirstState(State& first) {
   sm.next = nullptr;
   sm.previous = nullptr;
   sm.quitRequested = false;
+  sm.held.Clear();
   first.OnEnter();
   sm.lastFrameClock = frameClock();
 }

@@ -1,6 +1,7 @@
 // The state machine: input delivery, state changes at frame boundaries, the time step.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,23 @@
 #include "app/input_event.h"
 #include "app/state.h"
 #include "data/settings.h"
+
+// What the delivered input holds down right now: keys and gamepad buttons pressed and not
+// released since, and the stick where it last stood. It outlives the screens, so that one
+// entered while something is down can count it (a race counts the keys held through its
+// start). Forgotten when the window loses the focus: releases made elsewhere never arrive.
+struct HeldInput {
+  static constexpr int kKeys = 128;  // GameKey codes 0..127; others are not followed
+  std::bitset<kKeys> keys;
+  std::bitset<32> padButtons;  // the game's pad numbering 0..13
+  float stick[2] = {0, 0};     // left stick x and y, -1..1 (y positive down)
+
+  bool KeyHeld(GameKey key) const {
+    return key >= 0 && key < kKeys && keys[static_cast<std::size_t>(key)];
+  }
+  void Note(const InputEvent& event);
+  void Clear() { *this = HeldInput{}; }
+};
 
 struct StateManager {
   State* current = nullptr;
@@ -32,6 +50,7 @@ struct StateManager {
   // The last input came from the gamepad (a button, or the stick past its dead zone):
   // hints then name the pad's buttons.
   bool padLastUsed = false;
+  HeldInput held;
 };
 
 extern StateManager g_stateManager;

@@ -29,7 +29,7 @@ enum TextId : int {
 #undef GLISSADE_TEXT
   kTextCount
 };
-static_assert(kTextCount == 189, "translation files number the 189 texts of the list");
+static_assert(kTextCount == 196, "translation files number the 196 texts of the list");
 // Text i, or "" for an index outside the table.
 const std::string& Text(int i);
 // Resets the table to English, then overlays "<code>.lst" of language `index` (not for 0).

@@ -98,8 +98,16 @@ bool IsInPage(std::uint32_t codePoint) {
   return codePoint >= kFirstGlyph && codePoint < kFirstGlyph + kGlyphCount;
 }
 
+// The glyph drawn for a code point: its own when the page holds it; the dashes of general
+// punctuation (U+2010..U+2015) and the minus sign as the hyphen; anything else as '?'.
+std::uint32_t DrawnCodePoint(std::uint32_t codePoint) {
+  if (IsInPage(codePoint)) return codePoint;
+  if ((codePoint >= 0x2010 && codePoint <= 0x2015) || codePoint == 0x2212) return '-';
+  return kReplacementGlyph;
+}
+
 float Advance(const GlyphPage& page, std::uint32_t codePoint) {
-  if (!IsInPage(codePoint)) codePoint = kReplacementGlyph;
+  codePoint = DrawnCodePoint(codePoint);
   return page.chars[codePoint - kFirstGlyph].xadvance;
 }
 
@@ -217,7 +225,7 @@ void PrebakeFontPage(int font, unsigned size) {
 }
 
 Glyph GetGlyph(const GlyphPage& page, std::uint32_t codePoint) {
-  if (!IsInPage(codePoint)) codePoint = kReplacementGlyph;
+  codePoint = DrawnCodePoint(codePoint);
   float x = 0, y = 0;
   stbtt_aligned_quad q;
   stbtt_GetBakedQuad(page.chars.data(), page.atlasSize, page.atlasSize,

@@ -95,7 +95,8 @@ struct Glyph {
   float s0 = 0, t0 = 0, s1 = 0, t1 = 0;
   float advance = 0;
 };
-// The glyph of a code point; code points outside 32 ... 591 give the "?" glyph.
+// The glyph of a code point; outside 32 ... 591 the dashes U+2010 ... U+2015 and the minus
+// sign give the hyphen's glyph, any other code point the "?" glyph.
 Glyph GetGlyph(const GlyphPage& page, std::uint32_t codePoint);
 
 // Decodes the code point at `pos` and moves `pos` past it. A lead byte 110xxxxx, 1110xxxx

@@ -167,8 +167,8 @@ void DrawNumStr(const std::string& text, int x, int y, float size, const Color4&
   int height = static_cast<int>(size * 32);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    int glyph = (c >= '0' && c <= '9') ? c - '0' : c == ':' ? 10 : c == ' ' ? 11 : -1;
-    if (glyph < 0) continue;
+    int glyph = (c >= '0' && c <= '9') ? c - '0' : c == ':' ? 10 : -1;
+    if (glyph < 0) continue;  // a space, or a character without a glyph, leaves a gap
     float left = static_cast<float>(x + advance * static_cast<int>(i));
     DrawQuad(left, static_cast<float>(y), advance * 0.9f, static_cast<float>(height),
              glyph * glyphWidth, 0, (glyph + 1) * glyphWidth, 1);

@@ -77,8 +77,9 @@ void DrawTexture(const CTexture* texture, int x, int y, float scale);
 void DrawTextureSized(const CTexture* texture, int x, int y, int width, int height);
 void DrawFramedTexture(const CTexture* texture, int x, int y, int width, int height, int frameWidth,
                        const Color4& frameColor);
-// Times and counters with the twelve-glyph digit texture (common texture 27). Without it
-// nothing is drawn and "DrawNumStr: missing texture" is logged once until re-armed.
+// Times and counters with the digit texture (common texture 27: 0-9 and ":"; a space is a
+// gap). Without it nothing is drawn and "DrawNumStr: missing texture" is logged once until
+// re-armed.
 void DrawNumStr(const std::string& text, int x, int y, float size, const Color4& color);
 // Re-arms the messages the drawing code logs once instead of every frame; the race screens
 // call it at the start of a race, so each race reports them once.

@@ -22,7 +22,9 @@
 
 namespace {
 
-// The pad's buttons for K and G: X and Y.
+// The pad's buttons for Return, R, K and G: A, Start, X and Y.
+constexpr int kContinueButton = 0;
+constexpr int kAgainButton = 9;
 constexpr int kKeepButton = 2;
 constexpr int kGhostButton = 3;
 
@@ -92,6 +94,7 @@ void CGameOver::OnEnter() {
   }
   KeepRaceReplay(scene_);
   replayKept_ = false;
+  keptMessage_.clear();
   // Every finished race goes into the list of its own course, in that course's group; a
   // replay played back is not a new result.
   highscorePosition_ = kNotScored;
@@ -126,9 +129,12 @@ void CGameOver::OnFrame(float timeStep) {
   UpdateView(s.body, s.camera, std::min(timeStep, kMaxRaceStep));
   scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
-  if (endAnimation_.active) return;
+  if (endAnimation_.active) {
+    scene_.capture.Frame(timeStep);
+    return;
+  }
   DrawRaceResults(s);
-  DrawPrompts();
+  if (!scene_.capture.Taking()) DrawPrompts();  // a picture keeps the result, not the keys
   if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
     const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
     DrawCentredLine(230,
@@ -136,12 +142,14 @@ void CGameOver::OnFrame(float timeStep) {
                         Text(kTextInHighscoreList),
                     large, colors::DeepBlue);
   }
+  scene_.capture.Frame(timeStep);
 }
 
-// A practice race's replay can be kept while it has not been.
+// A finished practice race's replay can be kept while it has not been; an aborted race
+// is thrown away.
 bool CGameOver::CanKeepReplay() const {
-  return g_context.game_type == 0 && !replayKept_ && !scene_.replay.playing &&
-         !scene_.replay.recording.events.empty();
+  return g_context.game_type == 0 && !g_context.race_aborted && !replayKept_ &&
+         !scene_.replay.playing && !scene_.replay.recording.events.empty();
 }
 
 // A finished practice run, raced and not played back, can be raced as a ghost.
@@ -151,19 +159,31 @@ bool CGameOver::CanRaceGhost() const {
          r.recording.header.finished && !r.recording.events.empty();
 }
 
-// The keys of the prompts; the gamepad's buttons when the pad was the last used.
+// A practice race, finished or given up, can be raced again. A cup race cannot: its result
+// stands, and the cup goes on from the cup screen.
+bool CGameOver::CanRaceAgain() const {
+  return g_context.game_type == 0 && !scene_.replay.playing;
+}
+
+// How to go on, on one line at the bottom ("Return: continue · R: race again · K: keep
+// the replay", each part only while it works), the ghost above it, the kept replay's file
+// above that; the gamepad's buttons when the pad was the last used.
 void CGameOver::DrawPrompts() const {
   ScopedRenderMode mode(MenuScreen);
   const bool pad = g_stateManager.padLastUsed;
-  if (CanKeepReplay()) {
-    const std::string keep = pad ? PadButtonLabel(kKeepButton) + ": " + Text(kTextKeepReplay)
-                                 : Text(kTextKeepReplayHint);
-    DrawCentredLine(g_screen.height - 30, keep, 14, colors::DeepBlue);
-  }
+  auto part = [pad](const char* key, int button, int text) {
+    return (pad ? PadButtonLabel(button) : std::string(key)) + ": " + Text(text);
+  };
+  std::string prompt = part("Return", kContinueButton, kTextContinueAction);
+  if (CanRaceAgain()) prompt += " · " + part("R", kAgainButton, kTextRaceAgain);
+  if (CanKeepReplay()) prompt += " · " + part("K", kKeepButton, kTextKeepTheReplay);
+  DrawCentredLine(g_screen.height - 30, prompt, 14, colors::DeepBlue);
   if (CanRaceGhost()) {
-    const std::string ghost =
-        (pad ? PadButtonLabel(kGhostButton) : std::string("G")) + ": " + Text(kTextRaceYourGhost);
-    DrawCentredLine(g_screen.height - 52, ghost, 14, colors::DeepBlue);
+    DrawCentredLine(g_screen.height - 52, part("G", kGhostButton, kTextRaceYourGhost), 14,
+                    colors::DeepBlue);
+  }
+  if (!keptMessage_.empty()) {
+    DrawCentredLine(g_screen.height - 74, keptMessage_, 14, colors::DeepBlue);
   }
 }
 
@@ -171,6 +191,7 @@ void CGameOver::KeepReplay() {
   if (!CanKeepReplay()) return;
   std::string path;
   replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
+  if (replayKept_) keptMessage_ = Text(kTextReplayKeptAs) + " " + path;
 }
 
 // The same course and conditions at once, with the run just finished as the ghost.
@@ -179,6 +200,11 @@ void CGameOver::RaceAgainstRun() {
   scene_.ghost.chosen = scene_.replay.recording;
   g_context.ghost = true;
   RequestState(g_loading);
+}
+
+// The same course and conditions at once, the ghost as it was chosen for this race.
+void CGameOver::RaceAgain() {
+  if (CanRaceAgain()) RequestState(g_loading);
 }
 
 void CGameOver::Leave() {
@@ -194,6 +220,10 @@ void CGameOver::OnKey(GameKey k, bool release, int, int) {
     KeepReplay();
   } else if (k == key::Letter('G')) {
     RaceAgainstRun();
+  } else if (k == key::Letter('R')) {
+    RaceAgain();
+  } else if (k == key::Letter('C')) {
+    scene_.capture.Request();
   }
 }
 
@@ -202,6 +232,8 @@ void CGameOver::OnJoystickButton(int button, bool pressed) {
     KeepReplay();
   } else if (pressed && button == kGhostButton) {
     RaceAgainstRun();
+  } else if (pressed && button == kAgainButton) {
+    RaceAgain();
   } else {
     State::OnJoystickButton(button, pressed);
   }

@@ -1,9 +1,12 @@
 // The race-over screen: the race's result (in a cup with the level reached and the change
 // of lives) over the race frame, after the character's finish, won or lost animation on
-// courses that end with a run-out; a key or a click goes back to where the race was chosen.
-// After a practice race K keeps a copy of its replay, once, and G races the same course
-// and conditions again at once with the finished run as the ghost (on the gamepad X and Y).
+// courses that end with a run-out; Return or a click goes back to where the race was chosen.
+// After a practice race R races the same course and conditions again at once; after a
+// finished one K keeps a copy of its replay, once, and G races again with the finished run
+// as the ghost (on the gamepad Start, X and Y). A line at the bottom says which work.
 #pragma once
+
+#include <string>
 
 #include "app/state.h"
 #include "game/highscores.h"  // RaceScore, the points of a race
@@ -20,6 +23,8 @@ class CGameOver : public State {
 
  private:
   bool CanRaceGhost() const;
+  bool CanRaceAgain() const;
+  void RaceAgain();
   void KeepReplay();
   void RaceAgainstRun();
   void DrawPrompts() const;
@@ -31,6 +36,7 @@ class CGameOver : public State {
   KeyframeAnim endAnimation_;
   int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
   bool replayKept_ = false;             // K kept a copy of this race's replay
+  std::string keptMessage_;             // where it was kept; empty before
 };
 
 // The result box over the race frame.

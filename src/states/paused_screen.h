@@ -1,8 +1,12 @@
-// The pause: the race frame stands still until a key or a button resumes it.
+// The pause: the race frame stands still, dimmed under "Paused — press any key", until a key
+// or a button resumes it. A window that loses the focus pauses the race the same way.
 #pragma once
 
 #include "app/state.h"
 #include "states/race_scene.h"
+
+// Black at this alpha over the paused scene: about 45 % darker.
+inline constexpr Color4 kPauseVeil{0, 0, 0, 115};
 
 class CPaused : public State {
  public:

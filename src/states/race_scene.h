@@ -12,6 +12,7 @@
 #include "race/race_session.h"
 #include "states/race_ghost.h"
 #include "states/race_replay.h"
+#include "states/screen_capture.h"
 
 // The longest step a racing frame takes: a stall (a slow disk, a window the system held
 // back) is never turned into race time or one giant physics step.
@@ -42,6 +43,7 @@ struct RaceScene {
   float runOut = 0;       // seconds since the finish line
   RaceReplay replay;      // the race recorded, or the replay played
   RaceGhost ghost;        // the player's best run of a practice race, when it rides along
+  ScreenCapture capture;  // C's pictures, taken on the racing, pause and race-over screens
 };
 
 // The race the player chose (g_context) under the run's seed, or the one of the replay

@@ -40,6 +40,30 @@ void ClearRacingInput(RaceSession& s) {
   ReleaseRaceControls(s);
 }
 
+// The keys, buttons and stick held as the race starts count as pressed at its first frame:
+// a rider told to paddle through the countdown paddles from the start. Only steering,
+// paddling and braking carry over; a jump or a trick waits for a press of its own, so that
+// the key that cut the intro short does not throw the rider into the air at the start.
+void CRacing::TakeHeldInput() {
+  const HeldInput& held = g_stateManager.held;
+  RacingControls& c = scene_.session.controls;
+  auto carried = [](int action) {
+    return action >= 0 && action <= static_cast<int>(RaceAction::Brake);
+  };
+  for (int k = 0; k < HeldInput::kKeys; ++k) {
+    const int action = ActionOfKey(Bindings(), k);
+    if (held.KeyHeld(k) && carried(action)) *HeldControl(c, action) = true;
+  }
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    const int action = ActionOfPadButton(Bindings(), b);
+    if (held.padButtons[static_cast<std::size_t>(b)] && carried(action)) {
+      *HeldControl(c, action) = true;
+    }
+  }
+  OnJoystickAxis(0, held.stick[0]);
+  OnJoystickAxis(1, held.stick[1]);
+}
+
 bool CRacing::HeldKey(GameKey k, bool down) {
   bool* control = HeldControl(scene_.session.controls, ActionOfKey(Bindings(), k));
   if (control == nullptr) return false;
@@ -96,10 +120,13 @@ void CRacing::PressedAction(int action) {
   }
 }
 
-// The picture switches keep their keys: they are for looking at the scene, not racing.
+// The picture switches keep their keys: they are for looking at the scene, not racing; so
+// does C, the screenshot, unless the player gave C to a racing action.
 void CRacing::PressedKey(GameKey k) {
   using namespace key;
-  PressedAction(ActionOfKey(Bindings(), k));
+  const int action = ActionOfKey(Bindings(), k);
+  PressedAction(action);
+  if (k == Letter('C') && action < 0) scene_.capture.Request();
   if (k == Function(5)) switches_.sky = !switches_.sky;
   if (k == Function(6)) switches_.fog = !switches_.fog;
   if (k == Function(7)) switches_.terrain = !switches_.terrain;

@@ -86,7 +86,8 @@ void CRacing::PlaybackFrame(float timeStep) {
   b.viewDirection = follow.viewDirection;
   b.viewUp = follow.viewUp;
   b.viewMatrix = follow.viewMatrix;
-  playback_.DrawOverlay();
+  if (!scene_.capture.Taking()) playback_.DrawOverlay();
+  scene_.capture.Frame(timeStep);
 }
 
 // Escape leaves a replay chosen in the replay list for the list, and one from the command

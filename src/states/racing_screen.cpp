@@ -7,6 +7,7 @@
 #include "app/state_manager.h"
 #include "audio/sound.h"
 #include "data/settings.h"
+#include "data/translations.h"
 #include "game/game_context.h"
 #include "race/camera.h"
 #include "race/physics.h"
@@ -54,9 +55,9 @@ void ApplyRaceSoundVolumes() {
     const char* name;
     float factor;
   };
-  static constexpr Factor kFactors[] = {{"pickup1", 1.0f},   {"pickup2", 0.8f},
-                                        {"pickup3", 0.8f},   {"snow_sound", 1.5f},
-                                        {"ice_sound", 0.6f}, {"rock_sound", 1.1f}};
+  static constexpr Factor kFactors[] = {
+      {"pickup1", 1.0f},   {"pickup2", 0.8f},    {"pickup3", 0.8f},   {"snow_sound", 1.5f},
+      {"ice_sound", 0.6f}, {"rock_sound", 1.1f}, {"countdown", 0.8f}, {"countdown_go", 0.9f}};
   const float v = static_cast<float>(g_settings.sound_volume);
   SetSoundVolume("tree_hit", std::min(100, g_settings.sound_volume));
   for (const Factor& f : kFactors) {
@@ -90,9 +91,11 @@ void CRacing::OnEnter() {
   if (!replaying || previous == &g_intro) ClearRacingInput(s);
   if (previous == &g_intro) {
     PlaceAtCourseStart(s);
-    s.controlsReleased = false;  // a race starts with nothing held: no mark in its log
+    s.controlsReleased = false;  // a race starts afresh: no mark in its log
+    if (!replaying) TakeHeldInput();
     BeginRaceRecording(scene_);
     if (replaying) StartPlayback();
+    PlaySound("countdown_go");
   } else if (previous != &g_paused && !replaying) {
     PlaceAtStart(s.body);
     RecordRaceResume(scene_, true);
@@ -137,6 +140,13 @@ void CRacing::CheckRaceOver(float dt) {
   if (over) RequestState(g_gameOver);
 }
 
+// "Go!" where the countdown stood, over the race's first beat, fading as it ends.
+void DrawGo(double raceTime) {
+  if (!(raceTime < kCountdownBeat)) return;
+  const double fade = (kCountdownBeat - raceTime) / (kCountdownBeat / 2);
+  DrawCountdownWord(Text(kTextGo), static_cast<float>(std::min(fade, 1.0)));
+}
+
 void CRacing::LogFrame() {
   if (g_program.raceLogPath.empty()) return;
   scene_.log.Write(RaceLogLine(scene_.racingFrames, scene_.session));
@@ -155,6 +165,8 @@ void CRacing::OnFrame(float timeStep) {
   UpdateView(s.body, s.camera, dt);
   scene_.effects.Update(s, dt, EffectsPhase::Racing);
   DrawRaceScene(scene_, switches_, timeStep);
+  DrawGo(s.time);
+  scene_.capture.Frame(timeStep);
   AdvanceRaceClock(s, dt);
   FollowRaceGhost(scene_.ghost, s);
   EndReplayFrame(scene_);

@@ -44,6 +44,7 @@ class CRacing : public State {
   const ReplayPlayback& Playback() const { return playback_; }
 
  private:
+  void TakeHeldInput();
   bool HeldKey(GameKey key, bool down);
   void PressedKey(GameKey key);
   void PressedAction(int action);
@@ -69,10 +70,13 @@ class CRacing : public State {
   long loggedFrames_ = 0;  // race frames of the replay already in the race log
 };
 
+// "Go!" over the first beat of the race (raceTime in seconds), as the countdown ends.
+void DrawGo(double raceTime);
 // Sets each effect's volume for the race from the sound volume option.
 void ApplyRaceSoundVolumes();
 // No key held, no stick pushed, no steering, paddling, braking or jump under way; the
-// stick's last value is kept (it is read only while the stick steers).
+// stick's last value is kept (it is read only while the stick steers). The race's start
+// then takes what the player holds (CRacing::TakeHeldInput).
 void ClearRacingInput(RaceSession& race);
 // The rider back at the course's start point with a fresh simulation state, as the race
 // proper begins after the intro; the camera carries on from the intro.

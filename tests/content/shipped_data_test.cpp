@@ -80,6 +80,28 @@ TEST(ShippedData, CommonTexturesExistInTheirLayouts) {
   }
 }
 
+// The HUD draws each digit's whole 44-pixel cell of the digit picture: ink on a cell's two
+// outermost columns would show as a stray mark beside the neighbouring glyph.
+TEST(ShippedData, DigitGlyphsKeepToTheirCells) {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+  ASSERT_TRUE(DecodeImage(kData + "/textures/digits.png", w, h, px));
+  ASSERT_EQ(w, 512);
+  auto columnInk = [&](int x) {
+    int ink = 0;
+    for (int y = 0; y < h; ++y) ink += px[static_cast<std::size_t>((y * w + x) * 4 + 3)] > 0;
+    return ink;
+  };
+  for (int cell = 0; cell < 11; ++cell) {
+    int inside = 0;
+    for (int x = cell * 44 + 2; x < cell * 44 + 42; ++x) inside += columnInk(x);
+    EXPECT_GT(inside, 100) << "glyph " << cell << " is missing";
+    for (int x : {cell * 44, cell * 44 + 1, cell * 44 + 42, cell * 44 + 43}) {
+      EXPECT_EQ(columnInk(x), 0) << "glyph " << cell << " reaches column " << x;
+    }
+  }
+}
+
 TEST(ShippedData, TerrainsAndSkiesHaveTheirSizes) {
   CSPList terrains;
   ASSERT_TRUE(terrains.Load(kData + "/terrains/terrains.lst"));

@@ -217,6 +217,11 @@ TEST_F(FontTest, CodePointsOutsideThePageAndBrokenSequencesMeasureAsQuestionMark
   const GlyphPage& page = *GetGlyphPage(bold, 20);
   EXPECT_EQ(GetGlyph(page, 0x250).s0, GetGlyph(page, '?').s0);
   EXPECT_NE(GetGlyph(page, 0x24F).s0, GetGlyph(page, '?').s0);  // U+024F has its own glyph
+  // The dashes of the texts ("Paused — press any key") are drawn as the hyphen.
+  for (std::uint32_t dash : {0x2013u, 0x2014u, 0x2212u}) {
+    EXPECT_EQ(GetGlyph(page, dash).s0, GetGlyph(page, '-').s0) << dash;
+  }
+  EXPECT_FLOAT_EQ(TextWidth(bold, 20, "a\xE2\x80\x94" "b"), TextWidth(bold, 20, "a-b"));
   struct Decode {
     std::string text;
     std::vector<std::uint32_t> points;

@@ -1,5 +1,6 @@
 // The common pictures of the menus and the HUD: logos, gauges, icons, arrows, corners,
 // digits, particles and track marks.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -299,16 +300,21 @@ void SmallPictures(const Tool& tool) {
 }
 
 void Digits(const Tool& tool) {
-  // Twelve glyph cells of 11/128 of the width: 0-9, ':' and space. The space cell runs past
-  // the right edge and wraps onto the first 16 pixels, so every glyph keeps to x 17..42 of
-  // its 44-pixel cell.
+  // Eleven glyph cells of 11/128 of the width, 44 pixels each: 0-9 and ':' (a space is
+  // drawn as a gap). Each glyph is centred in its own cell and kept, rim included, off its
+  // cell's two outermost columns on either side: the HUD draws a whole cell, so ink past
+  // its edge would show beside the next glyph.
   Canvas c(512, 72);
   const char glyphs[] = "0123456789:";
+  constexpr float kCell = 44, kInk = kCell - 4 - 2 * kHudRimWidth;
+  float widest = 0;
+  for (int i = 0; i < 11; ++i)
+    widest = std::max(widest, tool.plain.Width(std::string(1, glyphs[i]), 62));
+  const float size = widest > kInk ? 62 * kInk / widest : 62;
   for (int i = 0; i < 11; ++i) {
     std::string g(1, glyphs[i]);
-    float w = tool.plain.Width(g, 62);
-    float x = i * 44.0f + 17 + (25 - w) / 2;
-    tool.plain.Draw(c, g, x, 61, 62, kWhite);
+    float w = tool.plain.Width(g, size);
+    tool.plain.Draw(c, g, i * kCell + (kCell - w) / 2, 61, size, kWhite);
   }
   // The rim stays within each glyph's 44-pixel cell.
   tool.Save(c.Outlined(kHudRimWidth, kHudRim), "textures/digits.png");
