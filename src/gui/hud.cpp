@@ -128,14 +128,16 @@ void DrawHerringDisplay(int herring, const Color4& colour) {
   }
 }
 
+// In the middle of the speed dial, whose centre is 70 pixels in from the right edge and 62
+// up from the bottom.
 void DrawSpeedDigits(double kmh) {
   const int w = g_screen.width, h = g_screen.height;
   std::string text = IntToPaddedText(static_cast<int>(kmh), 3);
   if (HudFontMode()) {
-    DrawHudFontText(text, static_cast<float>(w - 82), static_cast<float>(h - 80), kHudText,
+    DrawHudFontText(text, static_cast<float>(w - 95), static_cast<float>(h - 87), kHudText,
                     kHudAmber);
   } else {
-    DrawHudDigits(text, w - 87, h - 73, 1, kHudWhite);
+    DrawHudDigits(text, w - 100, h - 80, 1, kHudWhite);
   }
 }
 

@@ -108,7 +108,7 @@ std::string FormatGhostSplit(double difference);
 // Share of the speed dial lit at this speed: half for 0..60 km/h, a quarter each for
 // 60..100 and 100..160, full above.
 double GaugeFraction(double kmh);
-// The fan DrawGaugeSector draws: the centre (71, 55), then points on the radius-71 circle
+// The fan DrawGaugeSector draws: the centre (58, 62), then points on the radius-54 circle
 // every 36 degrees from 225 down to the end angle 225 - 180 * fraction, then the end
 // point itself unless the last point is on it.
 std::vector<std::array<double, 2>> GaugeSectorFan(double fraction);

@@ -16,7 +16,8 @@ namespace {
 
 // The gauge pictures are 128 x 128 and painted in raw coordinates around this centre.
 constexpr double kGaugeSize = 128;
-constexpr double kSectorX = 71, kSectorY = 55, kSectorRadius = 71;
+// The whole dial lies inside them, the energy bar beside it at raw x 116..125.
+constexpr double kSectorX = 58, kSectorY = 62, kSectorRadius = 54;
 // The energy bar's fill: translucent blue over a background that is fully transparent.
 constexpr Color4 kGaugeFill{138, 150, 255, 128};
 constexpr Color4 kGaugeBackground{51, 51, 51, 0};

@@ -102,6 +102,26 @@ TEST(ShippedData, DigitGlyphsKeepToTheirCells) {
   }
 }
 
+// The HUD draws the gauge pictures whole in the window's corner: the dial, its lit sector
+// and the energy bar keep off the outermost pixels, so no part of them is ever cut.
+TEST(ShippedData, GaugePicturesHoldTheWholeDial) {
+  for (const char* name : {"gauge_outline.png", "speed_sector.png", "energy_bar.png"}) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    ASSERT_TRUE(DecodeImage(kData + "/textures/" + name, w, h, px)) << name;
+    int ink = 0, edge = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool inked = px[static_cast<std::size_t>((y * w + x) * 4 + 3)] > 0;
+        ink += inked;
+        edge += inked && (x == 0 || y == 0 || x == w - 1 || y == h - 1);
+      }
+    }
+    EXPECT_GT(ink, 500) << name;
+    EXPECT_EQ(edge, 0) << name << " is cut by its own edge";
+  }
+}
+
 TEST(ShippedData, TerrainsAndSkiesHaveTheirSizes) {
   CSPList terrains;
   ASSERT_TRUE(terrains.Load(kData + "/terrains/terrains.lst"));

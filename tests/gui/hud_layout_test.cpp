@@ -57,7 +57,9 @@ Drawn Measure(const DrawRecord& d) {
     for (int i = 0; i < 4; ++i) {
       p[i] = m[i] * v.pos[0] + m[4 + i] * v.pos[1] + m[8 + i] * v.pos[2] + m[12 + i];
     }
-    double x = (p[0] / p[3] + 1) * 0.5 * kW, y = kH - (p[1] / p[3] + 1) * 0.5 * kH;
+    // In the pixels of the window size the HUD was laid out for.
+    const double w = g_screen.width, h = g_screen.height;
+    double x = (p[0] / p[3] + 1) * 0.5 * w, y = h - (p[1] / p[3] + 1) * 0.5 * h;
     out.finite = out.finite && std::isfinite(x) && std::isfinite(y);
     out.box = {std::min(out.box.x0, x), std::min(out.box.y0, y), std::max(out.box.x1, x),
                std::max(out.box.y1, y)};
@@ -218,7 +220,7 @@ TEST_F(HudTest, DigitModeElementsStandInTheirPlaces) {
   std::vector<Box> cells;
   for (auto part :
        {DigitCells(50, 12, 1, 5), DigitCells(170, 12, 0.7f, 2), DigitCells(1150, 12, 1, 3),
-        DigitCells(1193, 647, 1, 3), DigitCells(610, 10, 1, 2), DigitCells(120, 675, 1, 3)}) {
+        DigitCells(1180, 640, 1, 3), DigitCells(610, 10, 1, 2), DigitCells(120, 675, 1, 3)}) {
     cells.insert(cells.end(), part.begin(), part.end());
   }
   auto digits = DrawnWith(Common(27));
@@ -280,7 +282,7 @@ TEST_F(HudTest, FontModeTextsStandInTheirPlacesAndColours) {
     Color4 colour;
   } texts[] = {
       {"hundredths", 138, 3, {255, 204, 0, 255}},  {"time", 53, 3, {255, 204, 0, 255}},
-      {"herring", 1155, 3, {255, 204, 0, 255}},    {"speed", 1198, 640, {204, 153, 0, 255}},
+      {"herring", 1155, 3, {255, 204, 0, 255}},    {"speed", 1185, 633, {204, 153, 0, 255}},
       {"frame rate", -1, 3, {255, 255, 255, 255}}, {"wind", 120, 670, {204, 153, 0, 255}},
   };
   auto draws = TextDraws();
@@ -306,6 +308,35 @@ TEST_F(HudTest, FontModeTextsStandInTheirPlacesAndColours) {
   auto slow = TextDraws();
   ASSERT_EQ(slow.size(), std::size(texts));
   EXPECT_EQ(slow[4].colour, (std::array<float, 4>{1, 0, 0, 1}));
+}
+
+// Every picture, glyph and arrow of the HUD, the frame rate and the time against the ghost
+// included, lies inside the window at every size the game supports, in both number modes.
+// (The gauge pictures hold their dial clear of their own edges: see the shipped data test.)
+TEST_F(HudTest, EveryElementStaysInsideTheWindowAtEverySize) {
+  ASSERT_TRUE(LoadFonts());
+  g_settings.fps_display = true;
+  view_.ghostSplitShown = true;
+  view_.ghostSplit = -1.25;
+  const struct {
+    int width, height;
+  } sizes[] = {{800, 600}, {1024, 768}, {1280, 800}, {1920, 1080}, {2560, 1440}};
+  for (int mode : {1, 2}) {
+    g_settings.use_papercut_font = mode;
+    for (const auto& size : sizes) {
+      g_screen = {size.width, size.height, 1};
+      for (int i = 0; i < 50; ++i) DrawHudFrame();
+      ASSERT_GE(drawn_.size(), 15u);
+      EXPECT_EQ(TextDraws().size(), mode == 2 ? 7u : 1u) << "the frame rate is not shown";
+      for (const auto& d : drawn_) {
+        EXPECT_TRUE(d.box.x0 >= -0.01 && d.box.y0 >= -0.01 && d.box.x1 <= size.width + 0.01 &&
+                    d.box.y1 <= size.height + 0.01)
+            << "mode " << mode << " at " << size.width << " x " << size.height << ": drawn at ("
+            << d.box.x0 << ", " << d.box.y0 << ")-(" << d.box.x1 << ", " << d.box.y1 << ")";
+      }
+    }
+  }
+  g_screen = {kW, kH, 1};
 }
 
 TEST_F(HudTest, FontModeBakesItsTwoSizesAhead) {

@@ -116,13 +116,13 @@ TEST(HudValues, GaugeFractionAndSectorFan) {
     EXPECT_NEAR(f, c.fraction, 1e-12) << c.kmh << " km/h";
     auto fan = GaugeSectorFan(f);
     ASSERT_EQ(fan.size(), 1u + c.circlePoints + (c.endPoint ? 1 : 0)) << c.kmh << " km/h";
-    EXPECT_DOUBLE_EQ(fan[0][0], 71);
-    EXPECT_DOUBLE_EQ(fan[0][1], 55);
-    // The first point sits at 225 degrees, the last on the end angle, all at radius 71.
+    EXPECT_DOUBLE_EQ(fan[0][0], 58);
+    EXPECT_DOUBLE_EQ(fan[0][1], 62);
+    // The first point sits at 225 degrees, the last on the end angle, all at radius 54.
     const double end = (225 - 180 * f) * M_PI / 180;
-    EXPECT_NEAR(fan[1][0], 71 - 71 * std::sqrt(0.5), 1e-6);
-    EXPECT_NEAR(fan.back()[0], 71 + 71 * std::cos(end), 1e-6) << c.kmh << " km/h";
-    EXPECT_NEAR(fan.back()[1], 55 + 71 * std::sin(end), 1e-6) << c.kmh << " km/h";
+    EXPECT_NEAR(fan[1][0], 58 - 54 * std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(fan.back()[0], 58 + 54 * std::cos(end), 1e-6) << c.kmh << " km/h";
+    EXPECT_NEAR(fan.back()[1], 62 + 54 * std::sin(end), 1e-6) << c.kmh << " km/h";
   }
   // Out-of-range fractions stay within the dial instead of looping or overrunning it.
   EXPECT_EQ(GaugeSectorFan(std::numeric_limits<double>::quiet_NaN()).size(), 2u);

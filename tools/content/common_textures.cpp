@@ -87,8 +87,11 @@ void HerringIcon(Canvas& c, float x0, float y0, float w, float h) {
 }
 
 void Gauges(const Tool& tool) {
-  // Painted in the HUD's raw coordinates (y up): row y of the picture is raw y.
-  const float cx = 71, cy = 55, r = 71;
+  // Painted in the HUD's raw coordinates (y up): row y of the picture is raw y. The dial,
+  // its rim included, and the energy bar beside it keep off the picture's edges: the HUD
+  // draws the picture whole in the window's corner, and a dial cut by its own picture
+  // would look cut by the window.
+  const float cx = 58, cy = 62, r = 54, inner = r * 0.66f;
   Canvas sector(128, 128);
   sector.Paint([&](float x, float y) {
     float a = std::atan2(y - cy, x - cx) * 180 / kPi;
@@ -98,7 +101,6 @@ void Gauges(const Tool& tool) {
     float t = std::clamp((225 - (a < 45 ? a + 360 : a)) / 180, 0.0f, 1.0f);
     Rgba col = t < 0.5f ? Mix(Hex(0x57D16B), Hex(0xFFD84A), t * 2)
                         : Mix(Hex(0xFFD84A), Hex(0xF0503C), (t - 0.5f) * 2);
-    float inner = r * 0.62f;
     float edge = std::clamp(std::min(r - d, d - inner), 0.0f, 1.0f);
     col.a = edge;
     return col;
@@ -107,15 +109,15 @@ void Gauges(const Tool& tool) {
 
   Canvas outline(128, 128);
   outline.Ring(cx, cy, r - 1.5f, 3, kWhite);
-  outline.Ring(cx, cy, r * 0.62f - 1, 2.5f, kWhite);
+  outline.Ring(cx, cy, inner - 1, 2.5f, kWhite);
   for (int i = 0; i <= 8; ++i) {
     float a = 225 - i * 22.5f;
-    outline.Line(Polar(cx, cy, r * 0.62f, a), Polar(cx, cy, r * 0.78f, a), 2, Hex(0x203040));
+    outline.Line(Polar(cx, cy, inner, a), Polar(cx, cy, r * 0.82f, a), 2, Hex(0x203040));
   }
   tool.Save(outline.Outlined(kHudRimWidth, kHudRim), "textures/gauge_outline.png");
 
   Canvas energy(128, 128);
-  energy.RoundRect(112, 3, 124, 106, 5, kWhite);
+  energy.RoundRect(116, 3, 125, 106, 4, kWhite);
   tool.Save(energy.Outlined(kHudRimWidth, kHudRim), "textures/energy_bar.png");
 }
 
