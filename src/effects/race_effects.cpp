@@ -93,7 +93,7 @@ void RaceEffects::Update(const RaceSession& race, double dt, EffectsPhase phase)
 
 void RaceEffects::AcceptedStep(const RacerBody& body, const Vec3& position, double h,
                                double speed) {
-  spray_.Emit(body, position, h, speed);
+  if (g_settings.detail_level >= 3) spray_.Emit(body, position, h, speed);
 }
 
 void RaceEffects::OverTerrain(const RaceSession&) {

@@ -30,7 +30,6 @@ struct CGameContext {
   bool ghost = true;  // a practice race: the player's ghost of the course rides along if any
   int theme = 0;
   int score = 0;
-  int herring = 0;
   int race_result = -1;
   bool race_aborted = false;
 };

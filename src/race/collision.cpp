@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/sound.h"
-#include "game/game_context.h"
 #include "world/course.h"
 
 namespace {
@@ -56,7 +54,8 @@ void CollisionCache::Forget() {
 }
 
 bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
-                        const Vec3& p, Vec3& objectPosition) {
+                        const Vec3& p, Vec3& objectPosition, bool* newHit) {
+  if (newHit != nullptr) *newHit = false;
   Vec3 d = p - cache.lastTested;
   if (Dot(d, d) < 0.1) {
     objectPosition = cache.lastHit;
@@ -76,7 +75,7 @@ bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacter
       hit = true;
       objectPosition = tree.pos;
       cache.lastHit = tree.pos;
-      PlaySound("tree_hit");
+      if (newHit != nullptr) *newHit = true;
       break;
     }
   }
@@ -85,19 +84,22 @@ bool CheckTreeCollision(CollisionCache& cache, const RacerBody& body, CCharacter
   return hit;
 }
 
-void TreeCollisionResponse(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
+bool TreeCollisionResponse(CollisionCache& cache, const RacerBody& body, CCharacterModel& model,
                            const Vec3& p, Vec3& v) {
   Vec3 object;
-  if (!CheckTreeCollision(cache, body, model, p, object)) return;
+  bool newHit = false;
+  if (!CheckTreeCollision(cache, body, model, p, object, &newHit)) return false;
   Vec3 n = Normalized({p.x - object.x, 0, p.z - object.z});
   double speed = v.Length();
   Vec3 d = Normalized(v);
   double approach = Dot(d, n);
   if (approach < 0) d = Normalized(d - n * (approach * (body.airborne ? 0.5 : 1.5)));
   v = d * std::max(0.8 * speed, body.min_speed);
+  return newHit;
 }
 
-void CollectItems(const Vec3& p) {
+int CollectItems(const Vec3& p) {
+  int taken = 0;
   for (auto& item : g_course.items) {
     // Only items waiting to be taken count: not those taken already, nor the markers and
     // landmarks, which are never collectable.
@@ -105,12 +107,10 @@ void CollectItems(const Vec3& p) {
     double r = item.diam * 0.5 + 0.7;
     Vec3 d = item.pos - p;
     if (r * r < Dot(d, d)) continue;
-    ++g_context.herring;
+    ++taken;
     item.active = kItemCollected;
-    PlaySound("pickup1");
-    PlaySound("pickup2");
-    PlaySound("pickup3");
   }
+  return taken;
 }
 
 bool ModelHitsPolyhedron(const CCharacterModel& model, const Polyhedron& poly) {

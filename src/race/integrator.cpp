@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "data/message_log.h"
-#include "data/settings.h"
 #include "race/collision.h"
 #include "race/physics.h"
 
@@ -133,7 +132,7 @@ void SolveMotion(RaceSession& race, double dt) {
       break;
     }
     t += h;
-    if (race.stepObserver != nullptr && g_settings.detail_level >= 3) {
+    if (race.stepObserver != nullptr) {
       race.stepObserver->AcceptedStep(body, a.position, h, a.velocity.Length());
     }
     force = NetForce(race, a.position, a.velocity);
@@ -142,8 +141,13 @@ void SolveMotion(RaceSession& race, double dt) {
       h = g > 0.2 ? h / g : 5 * h;
     }
     h = ClampStep(h, a.velocity.Length());
-    TreeCollisionResponse(race.collisions, body, race.model, a.position, a.velocity);
-    CollectItems(a.position);
+    if (TreeCollisionResponse(race.collisions, body, race.model, a.position, a.velocity)) {
+      race.events.push_back({RaceEventKind::TreeHit, a.position});
+    }
+    for (int n = CollectItems(a.position); n > 0; --n) {
+      ++race.herring;
+      race.events.push_back({RaceEventKind::Pickup, a.position});
+    }
     position = a.position;
     velocity = a.velocity;
   }

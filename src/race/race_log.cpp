@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/game_context.h"
 #include "race/replay.h"
 
 std::string ControlString(const RacingControls& c) {
@@ -38,7 +37,7 @@ std::string RaceLogLine(long frame, RaceSession& race) {
   char line[512];
   std::snprintf(line, sizeof line, "%ld,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%d,%d,", frame,
                 static_cast<double>(race.time), b.position.x, b.position.y, b.position.z,
-                b.velocity.x, b.velocity.y, b.velocity.z, b.velocity.Length(), g_context.herring,
+                b.velocity.x, b.velocity.y, b.velocity.z, b.velocity.Length(), race.herring,
                 b.airborne ? 1 : 0, race.finished ? 1 : 0);
   const char* mark = race.controlsReleased ? "!" : "";
   race.controlsReleased = false;

@@ -4,7 +4,6 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "data/sp_list.h"
-#include "game/game_context.h"
 #include "race/physics.h"
 #include "render/graphics.h"
 #include "world/course.h"
@@ -47,13 +46,16 @@ void StartRace(RaceSession& race) {
   race.time = 0;
   race.finished = false;
   ResetItems(g_course);
-  g_context.herring = 0;
+  race.herring = 0;
+  race.events.clear();
+  race.events.reserve(16);  // no racing frame allocates for its events
   race.wind.Init(race.setup.wind, race.setup.seed);
   race.blowing = race.wind.State();
 }
 
 void StepRace(RaceSession& race, float dt) {
   RacerBody& b = race.body;
+  race.events.clear();
   const bool high = b.position.y > GetElevation(b.position.x, b.position.z) + 0.3;
   AdvanceStunts(b, race.controls, high, dt);
   if (race.finished) {
@@ -87,6 +89,6 @@ void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw, RaceFrameLay
   if (layers != nullptr) layers->OverTerrain(race);
   if (draw.trees) DrawObjects(g_course, camera);
   if (layers != nullptr) layers->OverObjects(race);
-  if (draw.character) race.model.DrawModel(g_context.light);
+  if (draw.character) race.model.DrawModel(race.setup.light);
   if (layers != nullptr) layers->OverCharacter(race);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "character/character_model.h"
 #include "race/camera.h"
@@ -13,8 +14,8 @@
 #include "race/racer_body.h"
 #include "race/wind_model.h"
 
-// Told of every accepted step of the integrator, at the detail levels that throw snow
-// spray. `position` is where the step ended (the body's stored position is still the
+// Told of every accepted step of the integrator (the listener decides whether the detail
+// level throws spray). `position` is where the step ended (the body's stored position is still the
 // frame's start), `h` its length in seconds, `speed` the new speed. What it does must not
 // feed back into the motion: the body is read only.
 class RaceStepObserver {
@@ -24,6 +25,16 @@ class RaceStepObserver {
 
  protected:
   ~RaceStepObserver() = default;
+};
+
+// What a step met, for the sounds and the HUD above the race to react to.
+enum class RaceEventKind {
+  TreeHit,  // the rider ran into a tree (once per hit, not while it stays at the tree)
+  Pickup,   // a herring taken (one event for each)
+};
+struct RaceEvent {
+  RaceEventKind kind = RaceEventKind::Pickup;
+  Vec3 position;  // the rider's, where the step ended
 };
 
 struct RaceSession {
@@ -39,6 +50,9 @@ struct RaceSession {
   // Set when the held controls and the strokes under way were let go in mid-race (the end
   // of a pause); the next race-log line marks it and clears it.
   bool controlsReleased = false;
+  int herring = 0;  // herring taken this race
+  // What the steps of the last StepRace met, in order; emptied by the next StepRace.
+  std::vector<RaceEvent> events;
   WindModel wind;               // started by StartRace from the setup, moved after every step
   WindState blowing;            // the wind the next step feels: the model's, or a replay's
   std::string characterFolder;  // of the loaded character: its animations lie there

@@ -11,7 +11,6 @@
 
 #include "data/files.h"
 #include "data/sp_list.h"
-#include "game/game_context.h"
 #include "race/physics.h"
 #include "race/race_log.h"
 #include "world/course.h"

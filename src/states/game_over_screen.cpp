@@ -64,7 +64,7 @@ void DrawRaceResults(const RaceSession& s) {
   const Color4 color = race != nullptr && result < 0 ? colors::DarkRed : colors::DeepBlue;
   // The body's path runs over the whole race, resets included.
   const double path = s.body.pathLength;
-  std::string herring = IntToText(g_context.herring);
+  std::string herring = IntToText(s.herring);
   std::string time = FloatToText(s.time, 2) + "  s";
   if (race != nullptr) {  // with the lowest level's requirements
     herring += "  (" + IntToText(race->herring[0]) + ")";
@@ -88,9 +88,9 @@ void CGameOver::OnEnter() {
   s.camera.freezeRequested = true;
   if (!g_context.race_aborted) {
     const CRaceDef* race = CupRace();  // practice races reach no cup level
-    g_context.race_result = race != nullptr ? CupRaceResult(*race, s.time, g_context.herring) : -1;
+    g_context.race_result = race != nullptr ? CupRaceResult(*race, s.time, s.herring) : -1;
     double length = g_course.entry != nullptr ? g_course.entry->length : 0;
-    g_context.score = RaceScore(g_context.herring, s.time, length);
+    g_context.score = RaceScore(s.herring, s.time, length);
   }
   KeepRaceReplay(scene_);
   replayKept_ = false;
@@ -99,9 +99,8 @@ void CGameOver::OnEnter() {
   // replay played back is not a new result.
   highscorePosition_ = kNotScored;
   if (!g_context.race_aborted && g_course.entry != nullptr && !scene_.replay.playing) {
-    highscorePosition_ =
-        RecordRaceScore(g_course.entry->group, g_course.entry->dir, CurrentPlayerName(),
-                        g_context.score, g_context.herring, s.time);
+    highscorePosition_ = RecordRaceScore(g_course.entry->group, g_course.entry->dir,
+                                         CurrentPlayerName(), g_context.score, s.herring, s.time);
   }
   // A cup race is lost below its lowest level; a practice race only by giving it up.
   const bool lost = g_context.game_type == 1 ? g_context.race_result < 0 : g_context.race_aborted;

@@ -163,7 +163,7 @@ void KeepRaceReplay(RaceScene& scene) {
     LogMessage("cannot create the replay folder " + ReplayFolder());
     return;
   }
-  r.recording.header.herring = g_context.herring;
+  r.recording.header.herring = scene.session.herring;
   r.recording.header.score = g_context.score;
   SaveReplay(JoinPath(ReplayFolder(), "last.rpl"), r.recording);
   // A finished practice run becomes the player's ghost of the course when it is faster.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/game_main.h"
+#include "audio/sound.h"
 #include "data/files.h"
 #include "data/settings.h"
 #include "game/game_context.h"
@@ -74,11 +75,23 @@ RaceSetup ChosenRaceSetup(const RaceScene& scene) {
   return setup;
 }
 
+void PlayRaceEventSounds(const RaceSession& race) {
+  for (const RaceEvent& e : race.events) {
+    if (e.kind == RaceEventKind::TreeHit) {
+      PlaySound("tree_hit");
+    } else {
+      PlaySound("pickup1");
+      PlaySound("pickup2");
+      PlaySound("pickup3");
+    }
+  }
+}
+
 HudView MakeHudView(const RaceScene& scene) {
   HudView view;
   view.body = &scene.session.body;
   view.raceTime = scene.session.time;
-  view.herring = g_context.herring;
+  view.herring = scene.session.herring;
   view.gameType = g_context.game_type;
   view.requirements = nullptr;  // cup races bring their requirements with the cups
   view.playLength = g_course.entry != nullptr ? g_course.entry->play_length : 0;

@@ -49,6 +49,8 @@ struct RaceScene {
 // The race the player chose (g_context) under the run's seed, or the one of the replay
 // being played under the seed it was raced with.
 RaceSetup ChosenRaceSetup(const RaceScene& scene);
+// The sounds of what the last racing frame met: a tree hit, the herring taken.
+void PlayRaceEventSounds(const RaceSession& race);
 // The frame of every race screen: the course, the objects and the character as the
 // switches say, then the HUD, then the 3D projection put back for the next frame.
 void DrawRaceScene(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime);

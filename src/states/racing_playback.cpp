@@ -41,6 +41,7 @@ bool CRacing::PlayRaceFrame(bool heard) {
   RaceSession& s = scene_.session;
   if (heard) UpdateTerrainSound(dt);
   StepRace(s, dt);
+  if (heard) PlayRaceEventSounds(s);
   TakeRaceOver(s);  // the replay itself says when the race ends
   if (s.finished) {
     s.camera.distance += 2 * dt;

@@ -161,6 +161,7 @@ void CRacing::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateTerrainSound(dt);
   StepRace(s, dt);
+  PlayRaceEventSounds(s);
   CheckRaceOver(dt);
   UpdateView(s.body, s.camera, dt);
   scene_.effects.Update(s, dt, EffectsPhase::Racing);

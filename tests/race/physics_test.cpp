@@ -128,13 +128,13 @@ TEST_F(PhysicsTest, PolygonsAgainstTheUnitSphere) {
 TEST_F(PhysicsTest, ATreeHitIsCachedWhileTheBodyStandsStill) {
   g_course.trees.push_back({{15, GetElevation(15, -50), -50}, 3, 1.5, 1});
   Vec3 p{15, GetElevation(15, -49.5), -49.5}, v{0, 0, -10};
-  TreeCollisionResponse(race_.collisions, body_, model_, p, v);
+  EXPECT_TRUE(TreeCollisionResponse(race_.collisions, body_, model_, p, v)) << "no new hit";
   EXPECT_LT(v.Length(), 10);
-  EXPECT_EQ(GetSoundStatus("tree_hit").starts, 1);
-  StopAllSounds();  // a second hit would find the first one still sounding
   Vec3 object;
-  EXPECT_TRUE(CheckTreeCollision(race_.collisions, body_, model_, p + Vec3{0.2, 0, 0}, object));
-  EXPECT_EQ(GetSoundStatus("tree_hit").starts, 1);  // the cached answer plays nothing
+  bool newHit = true;
+  EXPECT_TRUE(
+      CheckTreeCollision(race_.collisions, body_, model_, p + Vec3{0.2, 0, 0}, object, &newHit));
+  EXPECT_FALSE(newHit) << "the cached answer is no new hit";
   body_.airborne = true;
   EXPECT_FALSE(CheckTreeCollision(race_.collisions, body_, model_, p, object));
   // Moving away from the tree keeps the direction but still loses a fifth of the speed.
@@ -149,16 +149,8 @@ TEST_F(PhysicsTest, OverlappingItemsAreAllCollected) {
   g_course.items.push_back({{15, 0, -10}, 1, 1, 1, 0});
   g_course.items.push_back({{15.5, 0, -10}, 1, 1, 1, 0});
   g_course.items.push_back({{15, 0, -10}, 1, 1, 0, 0});  // already taken
-  CollectItems({15, 0, -10});
-  EXPECT_EQ(g_context.herring, 2);
-  for (const char* pickup : {"pickup1", "pickup2", "pickup3"}) {
-    EXPECT_TRUE(GetSoundStatus(pickup).playing) << pickup;
-    EXPECT_EQ(GetSoundStatus(pickup).starts, 1) << pickup << ": two herring at once sound once";
-  }
-  StopAllSounds();
-  CollectItems({15, 0, -10});
-  EXPECT_EQ(g_context.herring, 2);
-  EXPECT_EQ(GetSoundStatus("pickup1").starts, 1) << "taken items play nothing";
+  EXPECT_EQ(CollectItems({15, 0, -10}), 2);
+  EXPECT_EQ(CollectItems({15, 0, -10}), 0) << "taken items are taken once";
 }
 
 TEST_F(PhysicsTest, OnlyAnItemWaitingToBeTakenIsCollected) {
@@ -169,10 +161,8 @@ TEST_F(PhysicsTest, OnlyAnItemWaitingToBeTakenIsCollected) {
                {"a herring taken before", kItemCollected, 0, kItemCollected},
                {"a marker", kItemNotCollectable, 0, kItemNotCollectable}};
   for (const auto& c : cases) {
-    g_context.herring = 0;
     g_course.items = {{{15, 0, -10}, 1, 1, c.state, 0}};
-    CollectItems({15, 0, -10});
-    EXPECT_EQ(g_context.herring, c.herring) << c.what;
+    EXPECT_EQ(CollectItems({15, 0, -10}), c.herring) << c.what;
     EXPECT_EQ(g_course.items[0].active, c.after) << c.what;
   }
 }

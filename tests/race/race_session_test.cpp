@@ -61,7 +61,7 @@ TEST_F(RaceSessionTest, StartRaceLeavesNothingOfTheRaceBefore) {
   race_.controls.left = true;
   UpdateView(race_.body, race_.camera, 1.0f / 60);
   race_.raceOverRequested = true;  // as if the last frame had asked again
-  ASSERT_EQ(g_context.herring, 1);
+  ASSERT_EQ(race_.herring, 1);
   ASSERT_EQ(g_course.items[0].active, 0);
 
   StartRace(race_);
@@ -74,7 +74,7 @@ TEST_F(RaceSessionTest, StartRaceLeavesNothingOfTheRaceBefore) {
   EXPECT_FALSE(race_.camera.freezeRequested);
   EXPECT_EQ(race_.camera.distance, 4);
   EXPECT_EQ(race_.collisions.lastTested, (Vec3{-999, -999, -999}));
-  EXPECT_EQ(g_context.herring, 0);
+  EXPECT_EQ(race_.herring, 0);
   EXPECT_EQ(g_course.items[0].active, 1);
   EXPECT_EQ(b.position.x, g_course.start.x);
   EXPECT_EQ(b.position.z, g_course.start.z);
@@ -109,7 +109,7 @@ TEST_F(RaceSessionTest, RidingThroughAMarkerTakesNothingAndLeavesItStanding) {
   ASSERT_EQ(post.active, kItemNotCollectable);
   ASSERT_GT(RunToTheEnd(3600), 0);
   EXPECT_LT(race_.body.position.z, post.pos.z) << "the rider went past the post";
-  EXPECT_EQ(g_context.herring, 1) << "the herring behind the post, and nothing for the post";
+  EXPECT_EQ(race_.herring, 1) << "the herring behind the post, and nothing for the post";
   EXPECT_EQ(post.active, kItemNotCollectable);
   StartRace(race_);
   EXPECT_EQ(post.active, kItemNotCollectable);
@@ -176,7 +176,7 @@ TEST_F(RaceSessionTest, ALogLineHoldsTheFrameAsTheSimPrintsIt) {
   race_.body.position = {15.25, -3, -40.125};
   race_.body.velocity = {0, 0, -4};
   race_.body.airborne = true;
-  g_context.herring = 2;
+  race_.herring = 2;
   EXPECT_EQ(RaceLogLine(7, race_),
             "7,1.500000,15.250000,-3.000000,-40.125000,0.000000,0.000000,-4.000000,4.000000,2,1,"
             "0,RJ");

@@ -112,6 +112,7 @@ bool PrepareScene(const SnapshotOptions& o, std::string& error) {
   ResetGameContext();
   g_context.course_settings.mirrored = o.mirrored;
   g_context.light = o.light;
+  session.setup.light = o.light;
   if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) {
     error = "cannot load the course " + o.course;
     return false;
