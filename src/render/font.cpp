@@ -21,8 +21,29 @@ std::uint32_t ReadBigEndian32(const std::string& b, std::size_t at) {
   return v;
 }
 
+constexpr std::uint32_t Tag(const char (&name)[5]) {
+  return static_cast<std::uint32_t>(name[0]) << 24 | static_cast<std::uint32_t>(name[1]) << 16 |
+         static_cast<std::uint32_t>(name[2]) << 8 | static_cast<std::uint32_t>(name[3]);
+}
+
+// Whether a table holds the fixed fields stb_truetype reads from it as the font is opened
+// (in bytes: `head` to its glyph index format, `hhea` to its metrics count, `maxp` to its
+// glyph count, `cmap` its list of 8-byte subtable records).
+bool HoldsItsFixedPart(const std::string& b, std::uint32_t tag, std::size_t at,
+                       std::uint64_t length) {
+  if (tag == Tag("head")) return length >= 54;
+  if (tag == Tag("hhea")) return length >= 36;
+  if (tag == Tag("maxp")) return length >= 6;
+  if (tag != Tag("cmap")) return true;
+  if (length < 4) return false;
+  const std::uint64_t records =
+      static_cast<std::uint8_t>(b[at + 2]) << 8 | static_cast<std::uint8_t>(b[at + 3]);
+  return 4 + 8 * records <= length;
+}
+
 // stb_truetype trusts the offsets it reads: accept only a TrueType or OpenType header
-// whose table directory and tables lie inside the file.
+// whose table directory and tables lie inside the file, each table holding what is read
+// from it at once.
 bool LooksLikeFont(const std::string& b) {
   if (b.size() < 12) return false;
   std::uint32_t tag = ReadBigEndian32(b, 0);
@@ -34,6 +55,8 @@ bool LooksLikeFont(const std::string& b) {
     std::uint64_t offset = ReadBigEndian32(b, 12 + i * 16 + 8);
     std::uint64_t length = ReadBigEndian32(b, 12 + i * 16 + 12);
     if (offset + length > b.size()) return false;
+    const std::uint32_t tag = ReadBigEndian32(b, 12 + i * 16);
+    if (!HoldsItsFixedPart(b, tag, static_cast<std::size_t>(offset), length)) return false;
   }
   return true;
 }

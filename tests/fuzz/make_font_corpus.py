@@ -185,6 +185,7 @@ def seeds():
     yield "cmap-all", font(cmap=[(32, 591, 1)])
     yield "cmap-subtable-past-end", patched(sound, b"cmap", 8, ">I", len(sound))
     yield "cmap-segments-wild", patched(sound, b"cmap", 12 + 6, ">H", 0xFFFE)
+    yield "cmap-records-wild", patched(sound, b"cmap", 2, ">H", 0xFFFF)
     yield "cmap-format-12", patched(sound, b"cmap", 12, ">H", 12)
     yield "table-past-end", directory_patched(sound, 1, 1, len(sound) + 4)
     yield "table-length-wild", directory_patched(sound, 1, 2, 0xFFFFFFF0)
