@@ -76,6 +76,28 @@ TEST(Snapshot, AMirroredCourseShowsItsTerrainMirrored) {
   EXPECT_LT(flipped, straight * 0.5);
 }
 
+// The camera turned round the rider sees it from the side, the character asked for: a turn
+// by a whole circle is the picture unturned, and two characters differ where the rider is.
+TEST(Snapshot, TheCameraTurnsRoundTheCharacterAskedFor) {
+  TempDir dir;
+  const std::string scene = "--course default/birch_meadow --light 1 --distance 60 ";
+  const Picture pebble = Snapshot(dir, scene + "--character pebble --orbit 90");
+  const Picture fenna = Snapshot(dir, scene + "--character fenna --orbit 90");
+  const Picture behind = Snapshot(dir, scene + "--character fenna");
+  const Picture round = Snapshot(dir, scene + "--character fenna --orbit 360");
+  long characters = 0, turned = 0, circle = 0;
+  for (int y = 45; y < 90; ++y) {
+    for (int x = 40; x < 120; ++x) {
+      characters += std::abs(Brightness(pebble.At(x, y)) - Brightness(fenna.At(x, y)));
+      turned += std::abs(Brightness(fenna.At(x, y)) - Brightness(behind.At(x, y)));
+      circle += std::abs(Brightness(round.At(x, y)) - Brightness(behind.At(x, y)));
+    }
+  }
+  EXPECT_GT(characters, 2000) << "--character is not the rider drawn";
+  EXPECT_GT(turned, 20000) << "--orbit 90 did not turn the camera";
+  EXPECT_LT(circle, turned / 100) << "a whole turn is not the picture unturned";
+}
+
 const char* const kVariedScenes[] = {
     "--course default/birch_meadow --light 0 --distance 30",
     "--course expert/moonlit_hollow --light 3 --distance 150 --view 1",

@@ -49,6 +49,16 @@ void PlaceRider(double distance, bool openLine = false) {
   RacingPose(session.model, false, {}, 0, 0, 0, 0);
 }
 
+// The camera turned `degrees` round the vertical through the rider, still looking at it:
+// the rider seen from the side or the front with the same light and distance.
+void OrbitCamera(double degrees) {
+  if (degrees == 0) return;
+  RacerBody& b = session.body;
+  const Mat4 turn = Mat4::AxisRotation(degrees, 'y');
+  b.viewPosition = b.position + TransformDirection(turn, b.viewPosition - b.position);
+  b.viewDirection = TransformDirection(turn, b.viewDirection);
+}
+
 }  // namespace
 
 bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& error) {
@@ -85,6 +95,10 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
       o.height = std::atoi(v.c_str());
     else if (a == "--detail")
       o.detail = std::atoi(v.c_str());
+    else if (a == "--character")
+      o.character = v;
+    else if (a == "--orbit")
+      o.orbit = std::atof(v.c_str());
     else {
       error = "unknown argument " + a;
       return false;
@@ -118,13 +132,14 @@ bool PrepareScene(const SnapshotOptions& o, std::string& error) {
     return false;
   }
   LoadEnvironment(course->environment, o.light);
-  if (!LoadRaceCharacter(session, "")) {
-    error = "cannot load a character";
+  if (!LoadRaceCharacter(session, o.character)) {
+    error = "cannot load the character " + (o.character.empty() ? "list" : o.character);
     return false;
   }
   session.body.viewMode = o.view;
   PlaceRider(o.distance);
   UpdateView(session.body, session.camera, 1e-13f);
+  OrbitCamera(o.orbit);
   return true;
 }
 

@@ -8,6 +8,8 @@ struct SnapshotOptions {
   int light = 0;
   double distance = 0;  // metres down the course from the start
   int view = 2;
+  std::string character;  // a folder of the character list; "" the first character
+  double orbit = 0;       // degrees the camera is turned round the rider (90: its left side)
   int width = 1280, height = 720;
   int detail = -1;  // -1: the options' detail level
   bool mirrored = false;
