@@ -157,19 +157,19 @@ int OpenFont(const std::string& name, const std::string& path) {
   if (!ReadFontFile(path, font.bytes) || !LooksLikeFont(font.bytes) ||
       stbtt_InitFont(&font.info, reinterpret_cast<const unsigned char*>(font.bytes.data()), 0) ==
           0) {
-    font.bytes.clear();
+    std::string().swap(font.bytes);  // a refused font keeps none of its file
     LogMessage("Failed to open font");
     return -1;
   }
   if (held + font.bytes.size() > kFontBudgetBytes) {
-    font.bytes.clear();
+    std::string().swap(font.bytes);  // a refused font keeps none of its file
     LogMessage("font " + path + " is not used: with it the fonts would pass " +
                std::to_string(kFontBudgetBytes >> 20) + " MiB");
     return -1;
   }
   std::string why;
   if (!GlyphOutlinesSound(font.info, font.bytes.size(), kFirstGlyph, kGlyphCount, why)) {
-    font.bytes.clear();
+    std::string().swap(font.bytes);  // a refused font keeps none of its file
     LogMessage("font " + path + " is damaged and not used: " + why);
     return -1;
   }

@@ -181,6 +181,7 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   const int font = OpenFont("fuzz", ws.DataPath("fonts/fuzz.ttf"));
   if (font >= 0) TextWidth(font, 12, "Glissade 0:12");
   FreeFonts();
+  g_fonts = FontRegistry{};  // each input opens the only font, as the game's first start would
   Done();
 }
 
