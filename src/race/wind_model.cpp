@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 Vec3 WindVector(double speed, double directionDegrees) {
   const double a = directionDegrees * DEG_TO_RAD;
   return {speed * std::sin(a), 0, 0.2 * speed * std::cos(a)};

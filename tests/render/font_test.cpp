@@ -221,7 +221,10 @@ TEST_F(FontTest, CodePointsOutsideThePageAndBrokenSequencesMeasureAsQuestionMark
   for (std::uint32_t dash : {0x2013u, 0x2014u, 0x2212u}) {
     EXPECT_EQ(GetGlyph(page, dash).s0, GetGlyph(page, '-').s0) << dash;
   }
-  EXPECT_FLOAT_EQ(TextWidth(bold, 20, "a\xE2\x80\x94" "b"), TextWidth(bold, 20, "a-b"));
+  EXPECT_FLOAT_EQ(TextWidth(bold, 20,
+                            "a\xE2\x80\x94"
+                            "b"),
+                  TextWidth(bold, 20, "a-b"));
   struct Decode {
     std::string text;
     std::vector<std::uint32_t> points;
