@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -57,7 +58,44 @@ bool PointsFit(const unsigned char* p, const unsigned char* end, long points) {
   return xBytes + yBytes <= end - p;
 }
 
-bool SimpleGlyphSound(const unsigned char* p, const unsigned char* end, int contours) {
+// One axis of the points whose flags are `flags`, read from `p` on: false when a point lies
+// outside [lo, hi]. `shortBit` marks a one-byte step, `sameBit` a positive one (or, with a
+// two-byte step, none at all); the rasteriser draws only inside the glyph's box and asserts
+// on an edge outside it. Leaves `p` after the axis's bytes.
+bool AxisWithin(const std::vector<unsigned char>& flags, const unsigned char*& p, unsigned shortBit,
+                unsigned sameBit, long lo, long hi) {
+  long v = 0;
+  for (const unsigned flag : flags) {
+    if (flag & shortBit) {
+      v += flag & sameBit ? *p : -static_cast<long>(*p);
+      ++p;
+    } else if (!(flag & sameBit)) {
+      v += S16(p);
+      p += 2;
+    }
+    if (v < lo || v > hi) return false;
+  }
+  return true;
+}
+
+// Whether the `points` points whose flags start at `p` (already known to fit their data)
+// lie inside the glyph's box (xMin, yMin, xMax, yMax) widened by `slack` font units.
+bool PointsWithinBox(const unsigned char* p, long points, const int box[4], long slack) {
+  std::vector<unsigned char> flags;
+  flags.reserve(static_cast<std::size_t>(points));
+  while (static_cast<long>(flags.size()) < points) {
+    const unsigned char flag = *p++;
+    long repeat = 1;
+    if (flag & 8) repeat += *p++;
+    for (; repeat > 0 && static_cast<long>(flags.size()) < points; --repeat) flags.push_back(flag);
+  }
+  return AxisWithin(flags, p, 2, 16, box[0] - slack, box[2] + slack) &&
+         AxisWithin(flags, p, 4, 32, box[1] - slack, box[3] + slack);
+}
+
+// `slack`: how far, in font units, a point may stand outside the glyph's box (the shipped
+// sketch font has control points up to 3 thousandths of its em outside).
+bool SimpleGlyphSound(const unsigned char* p, const unsigned char* end, int contours, long slack) {
   const unsigned char* ends = p + 10;
   if (end - ends < 2L * contours + 2) return false;
   long last = -1;
@@ -69,7 +107,9 @@ bool SimpleGlyphSound(const unsigned char* p, const unsigned char* end, int cont
   const unsigned char* instructions = ends + 2 * contours;
   const long length = U16(instructions);
   if (end - instructions - 2 < length) return false;
-  return PointsFit(instructions + 2 + length, end, last + 1);
+  const unsigned char* points = instructions + 2 + length;
+  const int box[4] = {S16(p + 2), S16(p + 4), S16(p + 6), S16(p + 8)};
+  return PointsFit(points, end, last + 1) && PointsWithinBox(points, last + 1, box, slack);
 }
 
 bool GlyphSound(const Glyf& g, int glyph, int depth);
@@ -105,7 +145,7 @@ bool GlyphSound(const Glyf& g, int glyph, int depth) {
   }
   if (box[0] > box[2] || box[1] > box[3]) return false;
   const int contours = S16(p);
-  if (contours >= 0) return SimpleGlyphSound(p, g.info.data + end, contours);
+  if (contours >= 0) return SimpleGlyphSound(p, g.info.data + end, contours, g.unitsPerEm / 200);
   return CompositeSound(g, p, g.info.data + end, depth);
 }
 

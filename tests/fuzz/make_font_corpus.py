@@ -162,6 +162,7 @@ def seeds():
     yield "instructions-past-end", patched(sound, b"glyf", square + 12, ">H", 60000)
     yield "box-inverted", patched(sound, b"glyf", square + 2, ">hhhh", 500, 700, 100, 0)
     yield "box-wild", patched(sound, b"glyf", square + 2, ">hhhh", -32768, -32768, 32767, 32767)
+    yield "points-outside-box", patched(sound, b"glyf", square + 2, ">hhhh", 100, 0, 500, 300)
     yield "loca-past-glyf", patched(sound, b"loca", 2, ">H", 0xFFFF)
     yield "loca-falling", patched(sound, b"loca", 4, ">H", 1)
     yield "glyphs-65535", font(num_glyphs=65535)

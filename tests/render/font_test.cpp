@@ -182,6 +182,7 @@ TEST_F(FontTest, AGlyphOutlineBeyondItsDataIsRefused) {
       {"a box far beyond the em", 2, "\x80\x01"},
       {"a box turned inside out", 6, std::string(2, '\0')},
       {"the last contour ends at point 65535", 10, "\xff\xff"},
+      {"points above the top of the box", 8, std::string("\x00\x10", 2)},
   };
   std::filesystem::create_directories(dir_.File("bad"));
   for (const auto& c : cases) {
