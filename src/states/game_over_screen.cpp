@@ -176,14 +176,23 @@ void CGameOver::DrawPrompts() const {
   std::string prompt = part("Return", kContinueButton, kTextContinueAction);
   if (CanRaceAgain()) prompt += " · " + part("R", kAgainButton, kTextRaceAgain);
   if (CanKeepReplay()) prompt += " · " + part("K", kKeepButton, kTextKeepTheReplay);
-  DrawCentredLine(g_screen.height - 30, prompt, 14, colors::DeepBlue);
-  if (CanRaceGhost()) {
-    DrawCentredLine(g_screen.height - 52, part("G", kGhostButton, kTextRaceYourGhost), 14,
-                    colors::DeepBlue);
-  }
-  if (!keptMessage_.empty()) {
-    DrawCentredLine(g_screen.height - 74, keptMessage_, 14, colors::DeepBlue);
-  }
+  DrawPromptLine(0, prompt);
+  if (CanRaceGhost()) DrawPromptLine(1, part("G", kGhostButton, kTextRaceYourGhost));
+  if (!keptMessage_.empty()) DrawPromptLine(2, keptMessage_);
+}
+
+// A prompt `row` lines up from the bottom, white with a shadow on a dark veil so that it
+// reads on snow and sky alike; 14 pixels high up to a window of 504 lines, a 36th of the height
+// above.
+void CGameOver::DrawPromptLine(int row, const std::string& text) {
+  const int size = std::max(14, g_screen.height / 36);
+  const int y = g_screen.height - 2 * size - row * (size * 3 / 2 + 1);
+  const int width = LineWidth(text, static_cast<unsigned>(size));
+  const int x = (g_screen.width - width) / 2;
+  const Color4 veil{0, 0, 0, 110};
+  DrawFramedBox(x - size / 2, y - size / 5, width + size, size + size / 2, 0, veil, veil, 1.0f);
+  DrawLine(x + 1, y + 1, text, static_cast<unsigned>(size), colors::Black);
+  DrawLine(x, y, text, static_cast<unsigned>(size), colors::White);
 }
 
 void CGameOver::KeepReplay() {
