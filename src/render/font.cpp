@@ -71,15 +71,18 @@ TrueTypeFont* FontAt(int font) {
   return f != nullptr && f->loaded ? f : nullptr;
 }
 
-// Whether every glyph of the page has a box the baker can draw: a damaged outline can give
-// a box of negative width or height, which the baker would turn into a negative fill.
-bool GlyphBoxesDrawable(const TrueTypeFont& font, float scale) {
+// The widest glyph box of the page in pixels, or -1 when a box cannot be drawn: a damaged
+// outline can give a box of negative width or height, which the baker would turn into a
+// negative fill.
+int WidestGlyph(const TrueTypeFont& font, float scale) {
+  int widest = 0;
   for (std::uint32_t c = kFirstGlyph; c < kFirstGlyph + kGlyphCount; ++c) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetCodepointBitmapBox(&font.info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
-    if (x1 < x0 || y1 < y0) return false;
+    if (x1 < x0 || y1 < y0) return -1;
+    widest = std::max(widest, x1 - x0);
   }
-  return true;
+  return widest;
 }
 
 // Bakes the page into the first atlas it fits; false (page left invalid) if none.
@@ -88,13 +91,15 @@ bool BakePage(const TrueTypeFont& font, unsigned size, GlyphPage& page) {
   stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
   if (ascent - descent <= 0) return false;
   const float scale = static_cast<float>(size) / static_cast<float>(ascent - descent);
-  if (!GlyphBoxesDrawable(font, scale)) {
+  const int widest = WidestGlyph(font, scale);
+  if (widest < 0) {
     LogMessage("font glyphs damaged: a glyph has a box of negative size");
     return false;
   }
   const auto* data = reinterpret_cast<const unsigned char*>(font.bytes.data());
   std::vector<unsigned char> coverage;
   for (int atlas : kAtlasSizes) {
+    if (widest + 2 >= atlas) continue;  // the baker asserts on a glyph wider than its row
     coverage.assign(static_cast<std::size_t>(atlas) * atlas, 0);
     if (stbtt_BakeFontBitmap(data, 0, static_cast<float>(size), coverage.data(), atlas, atlas,
                              kFirstGlyph, kGlyphCount, page.chars.data()) <= 0) {
