@@ -40,7 +40,6 @@ void Deliver(State& state, const InputEvent& e) {
     case EventKeyReleased:
       g_stateManager.padLastUsed = false;
       g_stateManager.keyRepeat = e.repeat != 0;
-      if (e.key == key::Shift) g_stateManager.shiftHeld = e.type == EventKeyPressed;
       state.OnKey(e.key, e.type == EventKeyReleased, g_pointerX, g_pointerY);
       g_stateManager.keyRepeat = false;
       break;

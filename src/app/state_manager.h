@@ -38,8 +38,6 @@ struct StateManager {
   float fixedFrameTime = 0;
   // Set while a key event that the keyboard repeats is being delivered.
   bool keyRepeat = false;
-  // A Shift key is down (the menus' choosers then move in steps of 1).
-  bool shiftHeld = false;
   // Set by a screen that changed g_settings.fullscreen or the window size: the shell applies
   // them after the frame and clears it.
   bool displayChanged = false;

@@ -152,7 +152,7 @@ void TUpDown::SetMaximum(int m) {
 // One step up (+1) or down (-1); Shift held makes it a step of 1.
 void TUpDown::Move(int direction) {
   if (Empty()) return;
-  const int step = g_stateManager.shiftHeld ? 1 : step_;
+  const int step = g_stateManager.held.KeyHeld(key::Shift) ? 1 : step_;
   const int target = std::clamp(value_ + direction * step, minimum_, maximum_);
   if (target == value_) return;
   value_ = target;

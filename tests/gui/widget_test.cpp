@@ -174,12 +174,12 @@ TEST_F(WidgetTest, UpDownClampsStepsAndGreysItsArrows) {
     list.Reset();
     TUpDown* u = list.CreateUpDown(10, 10, c.min, c.max, c.value);
     u->SetStep(c.step);
-    g_stateManager.shiftHeld = c.shift;
+    g_stateManager.held.keys[key::Shift] = c.shift;
     for (GameKey k : c.keys) {
       list.SetFocus(u);
       list.Key(k, false);
     }
-    g_stateManager.shiftHeld = false;
+    g_stateManager.held.Clear();
     EXPECT_EQ(u->Value(), c.expected) << c.min << ".." << c.max << " from " << c.value;
     EXPECT_EQ(u->Higher().active, u->Value() < c.max);
     EXPECT_EQ(u->Lower().active, u->Value() > c.min);

@@ -479,9 +479,9 @@ TEST_F(MenuResize, TheConfigurationKeepsItsValuesAndFocus) {
   g_settings.music_volume = 20;
   g_gameConfig.OnEnter();
   Press(g_gameConfig, key::Right);  // music 25: steps of 5
-  g_stateManager.shiftHeld = true;
+  g_stateManager.held.keys[key::Shift] = true;
   Press(g_gameConfig, key::Right);  // 26: steps of 1 with Shift
-  g_stateManager.shiftHeld = false;
+  g_stateManager.held.Clear();
   for (int i = 0; i < 8; ++i) Press(g_gameConfig, key::Tab);  // on Ok
   Resize(g_gameConfig, 1024, 768);
   Press(g_gameConfig, key::Return);
