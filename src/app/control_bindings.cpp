@@ -83,28 +83,19 @@ int ActionOfName(const std::string& name) {
   return -1;
 }
 
-// A tag of the record that is there: an empty value is no key or button; an unknown name
-// leaves the binding as it was and is named.
-void ReadKeyTag(const std::string& line, const char* tag, GameKey& key, std::string& problems) {
+// A tag of the record that is there: an empty value is `none` (no key or button); an
+// unknown name leaves `value` as it was and is named as a `what`.
+void ReadNamedTag(const std::string& line, const char* tag, const char* what,
+                  int (*fromName)(const std::string&), int none, int& value,
+                  std::string& problems) {
   if (SPFindTag(line, tag) < 0) return;
   const std::string name = TrimText(SPRawValue(line, tag));
-  const GameKey k = name.empty() ? kNone : KeyFromName(name);
-  if (!name.empty() && k == kNone) {
-    problems += "unknown key '" + name + "'; ";
+  const int v = name.empty() ? none : fromName(name);
+  if (!name.empty() && v == none) {
+    problems += std::string("unknown ") + what + " '" + name + "'; ";
     return;
   }
-  key = k;
-}
-
-void ReadPadTag(const std::string& line, int& button, std::string& problems) {
-  if (SPFindTag(line, "pad") < 0) return;
-  const std::string name = TrimText(SPRawValue(line, "pad"));
-  const int b = name.empty() ? kNoPadButton : PadButtonFromName(name);
-  if (!name.empty() && b == kNoPadButton) {
-    problems += "unknown gamepad button '" + name + "'; ";
-    return;
-  }
-  button = b;
+  value = v;
 }
 
 // True when a record was one the game reads.
@@ -125,9 +116,10 @@ bool ReadRecord(const std::string& line, ControlBindings& b, std::string& proble
     problems += "unknown action '" + name + "'; ";
     return false;
   }
-  ReadKeyTag(line, "key", b.keys[Index(action)][0], problems);
-  ReadKeyTag(line, "key2", b.keys[Index(action)][1], problems);
-  ReadPadTag(line, b.pad[Index(action)], problems);
+  ReadNamedTag(line, "key", "key", KeyFromName, kNone, b.keys[Index(action)][0], problems);
+  ReadNamedTag(line, "key2", "key", KeyFromName, kNone, b.keys[Index(action)][1], problems);
+  ReadNamedTag(line, "pad", "gamepad button", PadButtonFromName, kNoPadButton, b.pad[Index(action)],
+               problems);
   return true;
 }
 
