@@ -46,6 +46,20 @@ void DrawAborted(int boxX, bool cup, unsigned large, unsigned small) {
   if (cup) DrawCentredLine(150, Text(kTextAbortCostsLife), small, colors::DarkRed);
 }
 
+// A prompt `row` lines up from the bottom, white with a shadow on a dark veil so that it
+// reads on snow and sky alike; 14 pixels high up to a window of 504 lines, a 36th of the height
+// above.
+void DrawPromptLine(int row, const std::string& text) {
+  const int size = std::max(14, g_screen.height / 36);
+  const int y = g_screen.height - 2 * size - row * (size * 3 / 2 + 1);
+  const int width = LineWidth(text, static_cast<unsigned>(size));
+  const int x = (g_screen.width - width) / 2;
+  const Color4 veil{0, 0, 0, 110};
+  DrawFramedBox(x - size / 2, y - size / 5, width + size, size + size / 2, 0, veil, veil, 1.0f);
+  DrawLine(x + 1, y + 1, text, static_cast<unsigned>(size), colors::Black);
+  DrawLine(x, y, text, static_cast<unsigned>(size), colors::White);
+}
+
 }  // namespace
 
 void DrawRaceResults(const RaceSession& s) {
@@ -179,20 +193,6 @@ void CGameOver::DrawPrompts() const {
   DrawPromptLine(0, prompt);
   if (CanRaceGhost()) DrawPromptLine(1, part("G", kGhostButton, kTextRaceYourGhost));
   if (!keptMessage_.empty()) DrawPromptLine(2, keptMessage_);
-}
-
-// A prompt `row` lines up from the bottom, white with a shadow on a dark veil so that it
-// reads on snow and sky alike; 14 pixels high up to a window of 504 lines, a 36th of the height
-// above.
-void CGameOver::DrawPromptLine(int row, const std::string& text) {
-  const int size = std::max(14, g_screen.height / 36);
-  const int y = g_screen.height - 2 * size - row * (size * 3 / 2 + 1);
-  const int width = LineWidth(text, static_cast<unsigned>(size));
-  const int x = (g_screen.width - width) / 2;
-  const Color4 veil{0, 0, 0, 110};
-  DrawFramedBox(x - size / 2, y - size / 5, width + size, size + size / 2, 0, veil, veil, 1.0f);
-  DrawLine(x + 1, y + 1, text, static_cast<unsigned>(size), colors::Black);
-  DrawLine(x, y, text, static_cast<unsigned>(size), colors::White);
 }
 
 void CGameOver::KeepReplay() {

@@ -28,7 +28,6 @@ class CGameOver : public State {
   void KeepReplay();
   void RaceAgainstRun();
   void DrawPrompts() const;
-  static void DrawPromptLine(int row, const std::string& text);
   void Leave();
   void StartEndAnimation();
   bool CanKeepReplay() const;
