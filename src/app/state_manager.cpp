@@ -176,7 +176,6 @@ void EnterFirstState(State& first) {
   auto& sm = g_stateManager;
   sm.current = &first;
   sm.next = nullptr;
-  sm.previous = nullptr;
   sm.quitRequested = false;
   sm.held.Clear();
   first.OnEnter();
@@ -189,7 +188,6 @@ void StepFrame() {
   DispatchInput();
   if (sm.next != nullptr) {
     sm.current->OnLeave();
-    sm.previous = sm.current;
     sm.current = sm.next;
     sm.next = nullptr;
     sm.current->OnEnter();

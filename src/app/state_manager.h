@@ -30,7 +30,6 @@ struct HeldInput {
 struct StateManager {
   State* current = nullptr;
   State* next = nullptr;
-  State* previous = nullptr;
   bool quitRequested = false;
   std::int64_t lastFrameClock = 0;  // nanoseconds, monotonic
   // Seconds every frame's FrameTime is set to, for scripted runs that must repeat exactly;

@@ -192,7 +192,7 @@ void CControls::Leave(bool keep) {
     g_stateManager.bindings = edited_;
     SaveControlBindings(g_settings.user_dir, edited_);
   }
-  RequestState(g_gameConfig);
+  g_gameConfig.Enter(ConfigEntry::BackFromControls);
 }
 
 void CControls::Activate(const TWidget* widget) {

@@ -78,15 +78,15 @@ void CCredits::OnKey(GameKey k, bool release, int, int) {
     moving_ = !moving_;
   } else if (k == key::Letter('U')) {
     g_settings.menu_snow = !g_settings.menu_snow;
-  } else if (g_stateManager.previous != nullptr) {
-    RequestState(*g_stateManager.previous);
+  } else {
+    RequestState(g_gameTypeSelect);
   }
 }
 
 void CCredits::OnJoystickButton(int, bool pressed) {
-  if (pressed && g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
+  if (pressed) RequestState(g_gameTypeSelect);
 }
 
 void CCredits::OnMouseButton(int, bool pressed, int, int) {
-  if (pressed && g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
+  if (pressed) RequestState(g_gameTypeSelect);
 }

@@ -1,6 +1,7 @@
 #include "states/event_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
@@ -72,14 +73,19 @@ const CRaceDef* CEvent::CurrentRace() const {
   return g_context.cup->races[static_cast<std::size_t>(i)];
 }
 
+void CEvent::Enter(CupEntry why) {
+  entry_ = why;
+  RequestState(*this);
+}
+
 // A cup starts afresh only when chosen on the cup selection, and takes a race's result
 // only on the way back from the race-over screen; any other way in (a race that failed to
 // load, "No" to leaving the cup) finds the cup as it was.
 void CEvent::OnEnter() {
-  const State* previous = g_stateManager.previous;
-  if (previous == &g_eventSelect) {
+  const CupEntry why = std::exchange(entry_, CupEntry::Back);
+  if (why == CupEntry::Chosen) {
     progress_ = StartCupProgress(Races());
-  } else if (previous == &g_gameOver && g_context.game_type == 1) {
+  } else if (why == CupEntry::RaceOver && g_context.game_type == 1) {
     if (ApplyRaceResult(progress_, Races(), g_context.race_result)) {
       AddPassedCup(*g_context.cup);
     }
@@ -204,10 +210,10 @@ void CEvent::OnFrame(float dt) {
 void CEvent::StartCupRace() {
   const CRaceDef* race = CurrentRace();
   if (progress_.ready != CupReady::Racing || race == nullptr || !PrepareCupRace(*race)) {
-    RequestState(g_eventSelect);
+    g_eventSelect.Enter(CupSelectEntry::BackFromCup);
     return;
   }
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::Cup);
 }
 
 void CEvent::OnKey(GameKey k, bool release, int, int) {
@@ -237,5 +243,9 @@ void CEvent::OnMouseButton(int button, bool pressed, int x, int y) {
 // question whether to lose that progress.
 void CEvent::Leave() {
   const bool inProgress = progress_.ready == CupReady::Racing && progress_.driven > 0;
-  RequestState(inProgress ? static_cast<State&>(leave_) : g_eventSelect);
+  if (inProgress) {
+    RequestState(leave_);
+  } else {
+    g_eventSelect.Enter(CupSelectEntry::BackFromCup);
+  }
 }

@@ -15,8 +15,17 @@
 
 struct CRaceDef;
 
+// Why the cup screen is entered, which decides what becomes of the cup's progress.
+enum class CupEntry {
+  Chosen,    // chosen on the cup selection: the cup starts afresh
+  RaceOver,  // back from a cup race's result: the cup takes the result
+  Back,      // any other way back (a race that failed to load, "No" to leaving): as it was
+};
+
 class CEvent : public MenuState {
  public:
+  // Asks for the cup screen, entered for `why`.
+  void Enter(CupEntry why);
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
@@ -41,6 +50,7 @@ class CEvent : public MenuState {
   int LayOutHead();
   void Leave();
 
+  CupEntry entry_ = CupEntry::Back;  // the way in asked for, until entered
   CupProgress progress_;
   CLeaveCup leave_;
   struct Geometry {

@@ -1,6 +1,7 @@
 #include "states/event_select_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
@@ -20,14 +21,19 @@ int CupCount(const CEventDef* event) {
 
 }  // namespace
 
+void CEventSelect::Enter(CupSelectEntry why) {
+  entry_ = why;
+  RequestState(*this);
+}
+
 // Coming back from a cup keeps the event and cup chosen before (after a won cup, the next
 // one); from the main menu the first event's first cup is chosen. The current player's won
 // cups decide what is open.
 void CEventSelect::OnEnter() {
-  const State* previous = g_stateManager.previous;
-  if (previous != &g_event && previous != &g_event.LeaveQuestion()) event_ = cup_ = 0;
+  const bool back = std::exchange(entry_, CupSelectEntry::FromMenu) == CupSelectEntry::BackFromCup;
+  if (!back) event_ = cup_ = 0;
   openedCup_ = nullptr;
-  if (previous == &g_event) ChooseCupAfterWin();
+  if (back) ChooseCupAfterWin();
   g_context.course = nullptr;
   const int p = g_context.player;
   const bool known = p >= 0 && p < static_cast<int>(g_players.players.size());
@@ -140,7 +146,7 @@ void CEventSelect::EnterCup() {
   cup_ = cupChooser_->Value();
   g_context.game_type = 1;
   g_context.cup = cup;
-  RequestState(g_event);
+  g_event.Enter(CupEntry::Chosen);
 }
 
 void CEventSelect::OnKey(GameKey k, bool release, int, int) {

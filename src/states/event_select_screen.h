@@ -8,8 +8,14 @@
 struct CCupDef;
 struct CEventDef;
 
+// Why the cup selection is entered: from the main menu it starts at the first cup, back
+// from a cup it keeps the choice.
+enum class CupSelectEntry { FromMenu, BackFromCup };
+
 class CEventSelect : public MenuState {
  public:
+  // Asks for the cup selection, entered for `why`.
+  void Enter(CupSelectEntry why);
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
@@ -30,7 +36,8 @@ class CEventSelect : public MenuState {
   void EnterCup();
   void ChooseCupAfterWin();
 
-  int event_ = 0, cup_ = 0;  // the chooser values, kept across a new layout
+  CupSelectEntry entry_ = CupSelectEntry::FromMenu;  // the way in asked for, until entered
+  int event_ = 0, cup_ = 0;                          // the chooser values, kept across a new layout
   TUpDown* eventChooser_ = nullptr;
   TUpDown* cupChooser_ = nullptr;
   TFramedText* eventName_ = nullptr;

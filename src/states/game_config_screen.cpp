@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/state_manager.h"
@@ -24,14 +25,19 @@ int LanguageCount() {
 
 }  // namespace
 
+void CGameConfig::Enter(ConfigEntry why) {
+  entry_ = why;
+  RequestState(*this);
+}
+
 void CGameConfig::OnEnter() {
   // Back from the controls screen, the values chosen here so far are kept.
-  if (g_stateManager.previous == &g_controls && choosers_[0] != nullptr) {
+  const ConfigEntry why = std::exchange(entry_, ConfigEntry::FromMenu);
+  if (why == ConfigEntry::BackFromControls && choosers_[0] != nullptr) {
     Layout();
     PlayMusic(g_settings.config_music);
     return;
   }
-  returnTo_ = g_stateManager.previous;
   const CSettings& s = g_settings;
   stored_[0] = std::clamp(s.music_volume, 0, 100);
   stored_[1] = std::clamp(s.sound_volume, 0, 100);
@@ -204,11 +210,7 @@ void CGameConfig::OnFrame(float dt) {
 }
 
 void CGameConfig::Leave() {
-  if (returnTo_ != nullptr) {
-    RequestState(*returnTo_);
-  } else {
-    RequestState(g_gameTypeSelect);
-  }
+  RequestState(g_gameTypeSelect);
 }
 
 // Nothing changed: nothing is written (the display rows were saved as they changed). A new

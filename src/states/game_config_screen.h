@@ -9,8 +9,14 @@
 #include "data/settings.h"
 #include "states/menu_state.h"
 
+// Why the configuration is entered: from the main menu it shows the stored values; back
+// from the controls screen it keeps the values chosen so far.
+enum class ConfigEntry { FromMenu, BackFromControls };
+
 class CGameConfig : public MenuState {
  public:
+  // Asks for the configuration, entered for `why`.
+  void Enter(ConfigEntry why);
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
@@ -44,6 +50,6 @@ class CGameConfig : public MenuState {
   std::vector<ScreenSize> sizes_;  // the window sizes offered, smallest first
   TTextButton* cancel_ = nullptr;
   TTextButton* ok_ = nullptr;
-  TTextButton* controls_ = nullptr;  // to the controls screen
-  State* returnTo_ = nullptr;        // the screen the configuration was entered from
+  TTextButton* controls_ = nullptr;            // to the controls screen
+  ConfigEntry entry_ = ConfigEntry::FromMenu;  // the way in asked for, until entered
 };

@@ -207,16 +207,20 @@ void CGameOver::RaceAgainstRun() {
   if (!CanRaceGhost()) return;
   scene_.ghost.chosen = scene_.replay.recording;
   g_context.ghost = true;
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::RaceOver);
 }
 
 // The same course and conditions at once, the ghost as it was chosen for this race.
 void CGameOver::RaceAgain() {
-  if (CanRaceAgain()) RequestState(g_loading);
+  if (CanRaceAgain()) g_loading.Load(RaceOrigin::RaceOver);
 }
 
 void CGameOver::Leave() {
-  RequestState(g_context.game_type == 1 ? static_cast<State&>(g_event) : g_raceSelect);
+  if (g_context.game_type == 1) {
+    g_event.Enter(CupEntry::RaceOver);
+  } else {
+    RequestState(g_raceSelect);
+  }
 }
 
 // A held key repeating from the race (Escape aborts it) does not leave at once.

@@ -110,7 +110,7 @@ void CHelp::OnFrame(float dt) {
 }
 
 void CHelp::Leave() {
-  if (g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
+  RequestState(g_gameTypeSelect);
 }
 
 void CHelp::OnKey(GameKey k, bool release, int, int) {

@@ -86,7 +86,7 @@ void CIntro::OnFrame(float timeStep) {
   if (scene_.startAnimation.active) {
     UpdateKeyframes(scene_.startAnimation, timeStep, s.model, s.body.position);
   } else if (elapsed_ >= length_) {
-    RequestState(g_racing);
+    g_racing.Enter(RacingEntry::Start);
   }
   UpdateView(s.body, s.camera, timeStep);
   scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::Intro);
@@ -97,7 +97,7 @@ void CIntro::OnFrame(float timeStep) {
 void CIntro::OnKey(GameKey, bool release, int, int) {
   if (release) return;
   scene_.startAnimation.active = false;
-  RequestState(g_racing);
+  g_racing.Enter(RacingEntry::Start);
 }
 
 void CIntro::OnJoystickButton(int, bool pressed) {

@@ -52,9 +52,9 @@ void CLeaveCup::OnKey(GameKey k, bool release, int, int) {
   if (k == key::Letter('U')) {
     g_settings.menu_snow = !g_settings.menu_snow;
   } else if (k == key::Return && widgets_.Focused() == yes_) {
-    RequestState(g_eventSelect);
+    g_eventSelect.Enter(CupSelectEntry::BackFromCup);
   } else if (k == key::Return || k == key::Escape) {
-    RequestState(g_event);
+    g_event.Enter(CupEntry::Back);
   } else {
     widgets_.Key(k, false);
   }
@@ -64,8 +64,8 @@ void CLeaveCup::OnMouseButton(int button, bool pressed, int x, int y) {
   if (!pressed || button > 1) return;
   const TWidget* hit = widgets_.Click(x, y);
   if (hit == yes_) {
-    RequestState(g_eventSelect);
+    g_eventSelect.Enter(CupSelectEntry::BackFromCup);
   } else if (hit == no_) {
-    RequestState(g_event);
+    g_event.Enter(CupEntry::Back);
   }
 }

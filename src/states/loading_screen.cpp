@@ -17,6 +17,11 @@
 #include "world/course.h"
 #include "world/environment.h"
 
+void CLoading::Load(RaceOrigin from) {
+  origin_ = from;
+  RequestState(*this);
+}
+
 void CLoading::OnEnter() {
   PlayMusic("loading");
 }
@@ -57,17 +62,32 @@ bool CLoading::LoadRace() {
   return true;
 }
 
-// A race started from the command line ends the game with an error; one chosen in the
-// menus goes back to where it was chosen.
+// A race of a game started for one race from the command line (racing again included) ends
+// the game with an error; one chosen in the menus goes back to where it was chosen.
 void CLoading::LoadFailed() {
   const CourseEntry* course = g_context.course;
   std::string what = course != nullptr ? course->group + "/" + course->dir : "no course chosen";
   LogMessage("cannot load the race", what);
-  if (g_program.practice.has_value()) {
+  if (g_program.practice.has_value() || origin_ == RaceOrigin::CommandLine) {
     std::fprintf(stderr, "glissade: cannot load the course %s\n", what.c_str());
     RequestQuitWithStatus(1);
-  } else if (g_stateManager.previous != nullptr) {
-    if (g_stateManager.previous == &g_raceSelect) g_raceSelect.ShowLoadFailure(what);
-    RequestState(*g_stateManager.previous);
+    return;
+  }
+  switch (origin_) {
+    case RaceOrigin::CommandLine:  // ended above
+      break;
+    case RaceOrigin::Practice:
+      g_raceSelect.ShowLoadFailure(what);
+      RequestState(g_raceSelect);
+      break;
+    case RaceOrigin::Cup:
+      g_event.Enter(CupEntry::Back);
+      break;
+    case RaceOrigin::Replays:
+      g_replays.Enter(ReplaysEntry::Back);
+      break;
+    case RaceOrigin::RaceOver:
+      RequestState(g_gameOver);
+      break;
   }
 }

@@ -72,16 +72,16 @@ void CGameTypeSelect::OnFrame(float dt) {
 
 void CGameTypeSelect::Activate(const TWidget* button) {
   if (button == buttons_[0]) {
-    RequestState(g_eventSelect);
+    g_eventSelect.Enter(CupSelectEntry::FromMenu);
   } else if (button == buttons_[1]) {
     g_context.game_type = 0;
     RequestState(g_raceSelect);
   } else if (button == buttons_[2]) {
-    RequestState(g_gameConfig);
+    g_gameConfig.Enter(ConfigEntry::FromMenu);
   } else if (button == buttons_[3]) {
     RequestState(g_score);
   } else if (button == buttons_[4]) {
-    RequestState(g_replays);
+    g_replays.Enter(ReplaysEntry::FromMenu);
   } else if (button == buttons_[5]) {
     RequestState(g_help);
   } else if (button == buttons_[6]) {

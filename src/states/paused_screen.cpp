@@ -44,10 +44,10 @@ void CPaused::OnKey(GameKey k, bool release, int, int) {
   } else if (k == Function(8)) {
     switches_.trees = !switches_.trees;
   } else {
-    RequestState(g_racing);
+    g_racing.Enter(RacingEntry::Resume);
   }
 }
 
 void CPaused::OnMouseButton(int, bool, int, int) {
-  RequestState(g_racing);
+  g_racing.Enter(RacingEntry::Resume);
 }

@@ -251,7 +251,7 @@ void CRaceSelect::StartPracticeRace() {
   if (course == nullptr) return;
   StartPractice(*course, {icons_[0]->Value(), icons_[1]->Value(), icons_[2]->Value(),
                           icons_[3]->Value() != 0, ghost_->active && ghost_->checked});
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::Practice);
 }
 
 void CRaceSelect::OnKey(GameKey k, bool release, int, int) {

@@ -95,7 +95,7 @@ void CRacing::PlaybackFrame(float timeStep) {
 // line for the race-over screen, as a raced race.
 void CRacing::LeavePlayback() {
   if (scene_.replay.fromList) {
-    RequestState(g_replays);
+    g_replays.Enter(ReplaysEntry::Back);
   } else {
     Abort();
   }

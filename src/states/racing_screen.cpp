@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/game_main.h"
 #include "app/state_manager.h"
@@ -80,23 +81,28 @@ void PlaceAtCourseStart(RaceSession& s) {
   PlaceAtStart(b);
 }
 
+void CRacing::Enter(RacingEntry why) {
+  entry_ = why;
+  RequestState(*this);
+}
+
 void CRacing::OnEnter() {
   RaceSession& s = scene_.session;
   if (g_settings.camera_mode < 0 || g_settings.camera_mode > 2) g_settings.camera_mode = 2;
   s.body.viewMode = g_settings.camera_mode;
   sound_.Reset();
-  const State* previous = g_stateManager.previous;
+  const RacingEntry why = std::exchange(entry_, RacingEntry::Resume);
   // A replay being played holds the controls itself: a pause leaves them as they are.
   const bool replaying = scene_.replay.playing;
-  if (!replaying || previous == &g_intro) ClearRacingInput(s);
-  if (previous == &g_intro) {
+  if (!replaying || why == RacingEntry::Start) ClearRacingInput(s);
+  if (why == RacingEntry::Start) {
     PlaceAtCourseStart(s);
     s.controlsReleased = false;  // a race starts afresh: no mark in its log
     if (!replaying) TakeHeldInput();
     BeginRaceRecording(scene_);
     if (replaying) StartPlayback();
     PlaySound("countdown_go");
-  } else if (previous != &g_paused && !replaying) {
+  } else if (why == RacingEntry::AfterReset && !replaying) {
     PlaceAtStart(s.body);
     RecordRaceResume(scene_, true);
   } else {

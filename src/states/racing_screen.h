@@ -26,9 +26,18 @@ float SlideLevel(double speed);
 // The slide's pitch at a speed: 0.75 at a standstill up to 1.25 at 30 m/s and beyond.
 float SlidePitch(double speed);
 
+// Why the racing screen is entered: each way in picks up the race differently.
+enum class RacingEntry {
+  Start,       // the countdown is over: the race proper begins at the course's start
+  Resume,      // back from the pause: the race goes on as it stood
+  AfterReset,  // back from putting the rider on the course: the race goes on from there
+};
+
 class CRacing : public State {
  public:
   explicit CRacing(RaceScene& scene) : scene_(scene) {}
+  // Asks for the racing screen, entered for `why`.
+  void Enter(RacingEntry why);
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
@@ -62,6 +71,7 @@ class CRacing : public State {
   void LeavePlayback();
 
   RaceScene& scene_;
+  RacingEntry entry_ = RacingEntry::Resume;  // the way in asked for, until entered
   RaceDrawSwitches switches_;
   TerrainSound sound_;
   ReplayPlayback playback_;

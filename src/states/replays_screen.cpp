@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "app/state_manager.h"
 #include "audio/sound.h"
@@ -59,13 +60,18 @@ std::string Known(int value, const std::string& unit) {
 
 }  // namespace
 
+void CReplays::Enter(ReplaysEntry why) {
+  entry_ = why;
+  RequestState(*this);
+}
+
 void CReplays::OnEnter() {
   // Whatever was played back is over: the next race is raced.
   g_raceScene.replay.playing = false;
   g_raceScene.replay.fromList = false;
   mode_ = Mode::Browse;
   message_.clear();
-  const bool back = g_stateManager.previous == &g_racing || g_stateManager.previous == &g_loading;
+  const bool back = std::exchange(entry_, ReplaysEntry::FromMenu) == ReplaysEntry::Back;
   const std::string keep =
       back && selected_ < static_cast<int>(entries_.size()) ? entries_[selected_].path : "";
   Reload(keep);
@@ -206,7 +212,7 @@ void CReplays::Play() {
     return;
   }
   r.fromList = true;
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::Replays);
 }
 
 // A practice race on the replay's course and conditions, the player on their own character,
@@ -227,7 +233,7 @@ void CReplays::RaceAgainst() {
   g_context.course_settings.tree_size = h.treeSize;
   g_context.course_settings.tree_variation = h.treeVariation;
   g_raceScene.ghost.chosen = std::move(run);
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::Replays);
 }
 
 void CReplays::AnswerDelete(bool yes) {

@@ -11,8 +11,14 @@
 #include "race/replay_list.h"
 #include "states/menu_state.h"
 
+// Why the replay list is entered: from the main menu the list starts at its top; back from
+// a replay played (or one that could not be loaded) the same replay stays chosen.
+enum class ReplaysEntry { FromMenu, Back };
+
 class CReplays : public MenuState {
  public:
+  // Asks for the replay list, entered for `why`.
+  void Enter(ReplaysEntry why);
   void OnEnter() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
@@ -39,6 +45,7 @@ class CReplays : public MenuState {
   int ListTop() const;
   int VisibleRows() const;
 
+  ReplaysEntry entry_ = ReplaysEntry::FromMenu;  // the way in asked for, until entered
   std::vector<ReplayListEntry> entries_;
   // One row per course heading (-1 - index into headings_) or entry (its index).
   std::vector<int> rows_;

@@ -46,5 +46,5 @@ void CReset::OnFrame(float timeStep) {
   DrawRaceScene(scene_, switches, timeStep);
   AdvanceRaceClock(s, std::min(timeStep, kMaxRaceStep));
   RecordRaceClock(scene_, std::min(timeStep, kMaxRaceStep));
-  if (elapsed_ > 1.0f) RequestState(g_racing);
+  if (elapsed_ > 1.0f) g_racing.Enter(RacingEntry::AfterReset);
 }

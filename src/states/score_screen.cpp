@@ -9,6 +9,7 @@
 #include "data/translations.h"
 #include "game/highscores.h"
 #include "gui/menu_style.h"
+#include "states/screens.h"
 #include "world/course.h"
 
 namespace {
@@ -149,7 +150,7 @@ void CScore::OnFrame(float dt) {
 }
 
 void CScore::Leave() {
-  if (g_stateManager.previous != nullptr) RequestState(*g_stateManager.previous);
+  RequestState(g_gameTypeSelect);
 }
 
 void CScore::OnKey(GameKey k, bool release, int, int) {

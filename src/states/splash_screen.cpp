@@ -97,7 +97,7 @@ void CSplashScreen::StartCommandLineRace() {
       return;
     }
   }
-  RequestState(g_loading);
+  g_loading.Load(RaceOrigin::CommandLine);
 }
 
 void CSplashScreen::OnFrame(float) {

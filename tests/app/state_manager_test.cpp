@@ -72,7 +72,6 @@ TEST_F(StateManagerTest, KeyThatChangesStateDropsTheRestOfTheFramesInput) {
   Frame();
   EXPECT_EQ(calls,
             (std::vector<std::string>{"a.key 58 down @0,0", "a.leave", "b.enter", "b.frame"}));
-  EXPECT_EQ(g_stateManager.previous, &a_);
   EXPECT_EQ(g_stateManager.current, &b_);
 }
 

@@ -294,7 +294,8 @@ MeasuredTable LayOutCupScreen(const CRaceDef& race, int races, const std::string
   cup.desc = desc;
   cup.races.assign(static_cast<std::size_t>(races), &race);
   g_context.cup = &cup;
-  g_stateManager.previous = &g_eventSelect;
+  g_event.Enter(CupEntry::Chosen);
+  g_stateManager.next = nullptr;  // entered at once
   g_event.OnEnter();
   MeasuredTable m;
   m.table = g_event.Requirements();

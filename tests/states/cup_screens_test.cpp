@@ -3,6 +3,7 @@
 // boxes, and the path a reset keeps.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/state_manager.h"
@@ -49,10 +50,19 @@ class CupScreens : public ::testing::Test {
     s.OnKey(k, false, 0, 0);
     s.OnKey(k, true, 0, 0);
   }
-  void Enter(State& s, State* from) {
-    g_stateManager.previous = from;
-    g_stateManager.next = nullptr;
-    s.OnEnter();
+  // Enters the screen the last request asked for, as the state manager does between frames.
+  void Follow() {
+    State* next = std::exchange(g_stateManager.next, nullptr);
+    ASSERT_NE(next, nullptr);
+    next->OnEnter();
+  }
+  void EnterSelection() {
+    g_eventSelect.Enter(CupSelectEntry::FromMenu);
+    Follow();
+  }
+  void EnterCup(CupEntry why) {
+    g_event.Enter(why);
+    Follow();
   }
   TempDir user;
 };
@@ -73,7 +83,7 @@ TEST_F(CupScreens, TheCupChooserFollowsTheEvent) {
   };
   for (const Case& c : cases) {
     g_players.players[0].unlocked = c.unlocked;
-    Enter(g_eventSelect, &g_gameTypeSelect);
+    EnterSelection();
     Press(g_eventSelect, key::Left);   // from "Continue" to the cup chooser
     Press(g_eventSelect, key::Up);     // to the event chooser
     Press(g_eventSelect, key::Right);  // the second event
@@ -94,7 +104,7 @@ TEST_F(CupScreens, TheCupChooserFollowsTheEvent) {
 
 TEST_F(CupScreens, WithoutEventsNothingCanBeEntered) {
   g_events = EventCatalogue{};
-  Enter(g_eventSelect, &g_gameTypeSelect);
+  EnterSelection();
   for (GameKey k : {key::Left, key::Right, key::Up, key::Right, key::Return}) {
     Press(g_eventSelect, k);
   }
@@ -108,24 +118,28 @@ TEST_F(CupScreens, WithoutEventsNothingCanBeEntered) {
 // screen only: a race that failed to load comes back to the cup as it was.
 TEST_F(CupScreens, TheWayInDecidesWhatHappensToTheCup) {
   struct Step {
-    State* from;
+    CupEntry why;
     int result;
     int race, lives;
     CupReady ready;
   };
   const Step steps[] = {
-      {&g_eventSelect, 2, 0, 2, CupReady::Racing},  {&g_gameOver, 2, 1, 4, CupReady::Racing},
-      {&g_loading, 2, 1, 4, CupReady::Racing},      {&g_gameOver, -1, 1, 3, CupReady::Racing},
-      {&g_gameOver, 0, 1, 3, CupReady::Won},        {&g_gameOver, 2, 1, 3, CupReady::Won},
-      {&g_eventSelect, -1, 0, 2, CupReady::Racing}, {&g_gameOver, -1, 0, 1, CupReady::Racing},
-      {&g_gameOver, -1, 0, 0, CupReady::Lost},
+      {CupEntry::Chosen, 2, 0, 2, CupReady::Racing},
+      {CupEntry::RaceOver, 2, 1, 4, CupReady::Racing},
+      {CupEntry::Back, 2, 1, 4, CupReady::Racing},
+      {CupEntry::RaceOver, -1, 1, 3, CupReady::Racing},
+      {CupEntry::RaceOver, 0, 1, 3, CupReady::Won},
+      {CupEntry::RaceOver, 2, 1, 3, CupReady::Won},
+      {CupEntry::Chosen, -1, 0, 2, CupReady::Racing},
+      {CupEntry::RaceOver, -1, 0, 1, CupReady::Racing},
+      {CupEntry::RaceOver, -1, 0, 0, CupReady::Lost},
   };
   g_context.game_type = 1;
   g_context.cup = &g_events.cups[0];
   int i = 0;
   for (const Step& s : steps) {
     g_context.race_result = s.result;
-    Enter(g_event, s.from);
+    EnterCup(s.why);
     EXPECT_EQ(g_event.Progress().race, s.race) << "step " << i;
     EXPECT_EQ(g_event.Progress().lives, s.lives) << "step " << i;
     EXPECT_EQ(g_event.Progress().ready, s.ready) << "step " << i;
@@ -160,7 +174,7 @@ TEST_F(CupScreens, AWonCupMovesTheChoiceToTheCupItOpened) {
   g_events.cups[0].races.pop_back();  // every cup of one race
   for (const Case& c : cases) {
     g_players.players[0].unlocked = c.unlocked;
-    Enter(g_eventSelect, &g_gameTypeSelect);
+    EnterSelection();
     Press(g_eventSelect, key::Left);
     Press(g_eventSelect, key::Up);
     for (int i = 0; i < c.event; ++i) Press(g_eventSelect, key::Right);
@@ -168,12 +182,14 @@ TEST_F(CupScreens, AWonCupMovesTheChoiceToTheCupItOpened) {
     for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Right);
     Press(g_eventSelect, key::Return);
     ASSERT_EQ(g_stateManager.next, &g_event) << c.unlocked;
-    Enter(g_event, &g_eventSelect);
+    Follow();
     if (c.result != 9) {
       g_context.race_result = c.result;
-      Enter(g_event, &g_gameOver);
+      EnterCup(CupEntry::RaceOver);
     }
-    Enter(g_eventSelect, &g_event);
+    Press(g_event, key::Escape);  // no race under way: straight back to the selection
+    ASSERT_EQ(g_stateManager.next, &g_eventSelect) << c.unlocked << " " << c.result;
+    Follow();
     ASSERT_NE(g_eventSelect.ChosenCup(), nullptr);
     EXPECT_EQ(g_eventSelect.ChosenCup()->id, c.chosen) << c.unlocked << " " << c.result;
     EXPECT_EQ(g_eventSelect.OpenedCup() == g_eventSelect.ChosenCup(), c.named)
@@ -208,21 +224,20 @@ TEST_F(CupScreens, LeavingACupInProgressAsksFirst) {
   g_context.game_type = 1;
   g_context.cup = &g_events.cups[0];
   for (const Case& c : cases) {
-    Enter(g_event, &g_eventSelect);
+    EnterCup(CupEntry::Chosen);
     for (int result : c.results) {
       g_context.race_result = result;
-      Enter(g_event, &g_gameOver);
+      EnterCup(CupEntry::RaceOver);
     }
     const CupProgress before = g_event.Progress();
     Press(g_event, key::Escape);
     EXPECT_EQ(g_stateManager.next, c.leftTo) << c.results.size() << " races";
     if (c.answeredTo == nullptr) continue;
-    Enter(question, &g_event);
-    g_stateManager.next = nullptr;
+    Follow();
     for (GameKey k : c.keys) Press(question, k);
     EXPECT_EQ(g_stateManager.next, c.answeredTo) << c.results.size() << " races";
     if (c.answeredTo != &g_event) continue;
-    Enter(g_event, &question);
+    Follow();
     EXPECT_EQ(g_event.Progress().race, before.race);
     EXPECT_EQ(g_event.Progress().lives, before.lives);
     EXPECT_EQ(g_event.Progress().driven, before.driven);

@@ -106,7 +106,6 @@ TEST(MenuLayout, NoScreenOverlapsItselfOrLeavesTheWindow) {
     LoadTranslations(LanguageIndex(language));
     ASSERT_EQ(Text(kTextBack), std::string(language) == "de_DE" ? "Zurück" : "Back");
     for (const Screen& s : screens) {
-      g_stateManager.previous = &g_gameTypeSelect;
       s.screen->OnEnter();
       for (const auto& size : sizes) {
         SetScreenSize(size.width, size.height);

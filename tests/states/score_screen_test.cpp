@@ -26,7 +26,6 @@ class ScoreScreen : public ::testing::Test {
   void SetUp() override {
     g_screen = CScreen{1024, 768, 1.0f};
     g_stateManager = StateManager{};
-    g_stateManager.previous = &g_gameTypeSelect;
     g_settings.user_dir = dir.Path();
     g_highscores = HighscoreCatalogue{};
     CourseGroups().clear();
