@@ -180,8 +180,8 @@ bool PrepareCupRace(const CRaceDef& race) {
     return false;
   }
   g_context.game_type = 1;
-  g_context.race = &race;
-  g_context.course = course;
+  g_context.race = race.key;
+  g_context.course = CourseKey(*course);
   g_context.course_settings = CourseLoadSettings{};
   g_context.light = race.light;
   g_context.snow = race.snow;
@@ -194,8 +194,6 @@ bool PrepareCupRace(const CRaceDef& race) {
 // stands in the file.
 bool LoadEvents() {
   g_events = EventCatalogue{};
-  g_context.cup = nullptr;
-  g_context.race = nullptr;
   CSPList list;
   if (!list.Load(g_settings.courses_dir, "events.lst")) {
     LogMessage("could not load events.lst");
@@ -236,6 +234,14 @@ CCupDef* FindCup(const std::string& id) {
 const CEventDef* FindEvent(const std::string& key) {
   auto it = g_events.eventIndex.find(key);
   return it == g_events.eventIndex.end() ? nullptr : &g_events.events[it->second];
+}
+
+CCupDef* ContextCup() {
+  return g_context.cup.empty() ? nullptr : FindCup(g_context.cup);
+}
+
+const CRaceDef* ContextRace() {
+  return g_context.race.empty() ? nullptr : FindRace(g_context.race);
 }
 
 bool HasCupId(const std::string& unlocked, const std::string& id) {

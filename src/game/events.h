@@ -56,13 +56,16 @@ struct EventCatalogue {
 extern EventCatalogue g_events;
 
 // Empties the catalogue and reads "events.lst" from g_settings.courses_dir; the courses
-// must be loaded first. False (logged) when the file cannot be read. The game context's
-// cup and race are forgotten, since they pointed into the old catalogue.
+// must be loaded first. False (logged) when the file cannot be read.
 bool LoadEvents();
 
 const CRaceDef* FindRace(const std::string& key);
 CCupDef* FindCup(const std::string& id);
 const CEventDef* FindEvent(const std::string& key);
+// The game context's cup and race in the catalogue; nullptr when none is chosen or the
+// catalogue no longer holds it.
+CCupDef* ContextCup();
+const CRaceDef* ContextRace();
 // The race's course in the course catalogue, or nullptr. Looked up on every call, so a
 // reloaded course catalogue (a new language) is followed; the current group is untouched.
 const CourseEntry* RaceCourse(const CRaceDef& race);

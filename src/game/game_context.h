@@ -7,9 +7,6 @@
 #include "math/vec_math.h"
 #include "world/course.h"
 
-struct CCupDef;
-struct CRaceDef;
-
 struct CGameContext {
   int game_type = 0;  // 0 practice, 1 cup
   // mirrored, reloadItems, tree_size and tree_variation: how the course is loaded.
@@ -20,9 +17,12 @@ struct CGameContext {
   // The chosen character by its folder name ("" for the first one of the list).
   std::string character;
   int player_index = 0;  // the player pre-selected on the player selection
-  CCupDef* cup = nullptr;
-  const CRaceDef* race = nullptr;
-  const CourseEntry* course = nullptr;
+  // The cup ridden and its race driven by their keys in the event catalogue, the course to
+  // race as GROUP/DIR in the course catalogue; "" for none. Kept as keys, since the
+  // catalogues can be loaded again (a new language rebuilds the courses'): ContextCup(),
+  // ContextRace() and ContextCourse() find them as the catalogues are now.
+  std::string cup, race;
+  std::string course;
   int location = 0;
   int light = 0;      // 0 sunny, 1 cloudy, 2 evening, 3 night
   int snow = 0;       // 0 none .. 3 a lot
@@ -38,3 +38,6 @@ extern CGameContext g_context;
 
 // Back to the values at program start.
 void ResetGameContext();
+// The context's course in the course catalogue; nullptr when none is chosen or the
+// catalogue no longer holds it.
+const CourseEntry* ContextCourse();

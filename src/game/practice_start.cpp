@@ -6,8 +6,8 @@
 
 void StartPractice(const CourseEntry& course, const PracticeConditions& conditions) {
   g_context.game_type = 0;
-  g_context.race = nullptr;
-  g_context.course = &course;
+  g_context.race.clear();
+  g_context.course = CourseKey(course);
   g_context.course_settings.mirrored = conditions.mirrored;
   g_context.ghost = conditions.ghost;
   g_context.light = std::clamp(conditions.light, 0, 3);

@@ -64,13 +64,14 @@ void DrawLives(int y, int races, int lives) {
 }
 
 int CEvent::Races() const {
-  return g_context.cup != nullptr ? static_cast<int>(g_context.cup->races.size()) : 0;
+  const CCupDef* cup = ContextCup();
+  return cup != nullptr ? static_cast<int>(cup->races.size()) : 0;
 }
 
 const CRaceDef* CEvent::CurrentRace() const {
   const int i = progress_.race;
   if (i < 0 || i >= Races()) return nullptr;
-  return g_context.cup->races[static_cast<std::size_t>(i)];
+  return ContextCup()->races[static_cast<std::size_t>(i)];
 }
 
 void CEvent::Enter(CupEntry why) {
@@ -87,7 +88,7 @@ void CEvent::OnEnter() {
     progress_ = StartCupProgress(Races());
   } else if (why == CupEntry::RaceOver && g_context.game_type == 1) {
     if (ApplyRaceResult(progress_, Races(), g_context.race_result)) {
-      AddPassedCup(*g_context.cup);
+      AddPassedCup(*ContextCup());
     }
   }
   widgets_.Reset();
@@ -101,7 +102,7 @@ void CEvent::OnEnter() {
 // the window down; the y below them.
 int CEvent::LayOutHead() {
   head_.clear();
-  const CCupDef* cup = g_context.cup;
+  const CCupDef* cup = ContextCup();
   const unsigned big = MenuFontSize(32), small = MenuFontSize(18);
   int y = g_screen.height * 20 / 100;
   head_.push_back(widgets_.CreateLabel(cup != nullptr ? cup->name : "", -1, y, colors::White, big));
@@ -150,12 +151,13 @@ void CEvent::Layout() {
 void CEvent::DrawRaceList() const {
   const Geometry& q = geometry_;
   const float s = g_screen.scale;
-  const int n = Races();
+  const CCupDef* cup = ContextCup();
+  const int n = Races();  // 0 without a cup
   DrawFramedBox(q.left, q.listTop, q.w, n * q.rowStep + 20, 3, colors::BackgroundBlue,
                 colors::White, 1.0f);
   const unsigned size = MenuFontSize(24), small = MenuFontSize(15);
   for (int i = 0; i < n; ++i) {
-    const CRaceDef& race = *g_context.cup->races[static_cast<std::size_t>(i)];
+    const CRaceDef& race = *cup->races[static_cast<std::size_t>(i)];
     const CourseEntry* course = RaceCourse(race);
     const int y = q.listTop + i * q.rowStep;
     const bool current = i == progress_.race;

@@ -32,9 +32,9 @@ void CEventSelect::Enter(CupSelectEntry why) {
 void CEventSelect::OnEnter() {
   const bool back = std::exchange(entry_, CupSelectEntry::FromMenu) == CupSelectEntry::BackFromCup;
   if (!back) event_ = cup_ = 0;
-  openedCup_ = nullptr;
+  openedCup_.clear();
   if (back) ChooseCupAfterWin();
-  g_context.course = nullptr;
+  g_context.course.clear();
   const int p = g_context.player;
   const bool known = p >= 0 && p < static_cast<int>(g_players.players.size());
   UnlockCups(known ? g_players.players[static_cast<std::size_t>(p)].unlocked : "");
@@ -73,7 +73,8 @@ void CEventSelect::Layout() {
   widgets_.CreateLabel(Text(kTextSelectAnEvent), left, H * 30 / 100, colors::White, small);
   widgets_.CreateLabel(Text(kTextSelectACup), left, H * 45 / 100, colors::White, small);
   locked_ = widgets_.CreateLabel(Text(kTextCupLocked), -1, H * 58 / 100, colors::LightGrey, small);
-  const std::string opened = openedCup_ != nullptr ? openedCup_->name : "";
+  const CCupDef* openedCup = openedCup_.empty() ? nullptr : FindCup(openedCup_);
+  const std::string opened = openedCup != nullptr ? openedCup->name : "";
   opened_ = widgets_.CreateLabel(Text(kTextNextCupOpen) + " " + opened, -1, H * 58 / 100,
                                  colors::HighlightYellow, small);
   const unsigned medium = MenuFontSize(24);
@@ -85,13 +86,14 @@ void CEventSelect::Layout() {
 // The cup just won opened the next cup of its event (or had opened it before): that one is
 // chosen, and named on the message line.
 void CEventSelect::ChooseCupAfterWin() {
-  if (g_event.Progress().ready != CupReady::Won || g_context.cup == nullptr) return;
+  if (g_event.Progress().ready != CupReady::Won || g_context.cup.empty()) return;
   if (event_ < 0 || event_ >= static_cast<int>(g_events.events.size())) return;
   const std::vector<CCupDef*>& cups = g_events.events[static_cast<std::size_t>(event_)].cups;
-  const auto won = std::find(cups.begin(), cups.end(), g_context.cup);
+  const auto won = std::find_if(cups.begin(), cups.end(),
+                                [](const CCupDef* c) { return c->id == g_context.cup; });
   if (won == cups.end() || won + 1 == cups.end()) return;
   cup_ = static_cast<int>(won - cups.begin()) + 1;
-  openedCup_ = *(won + 1);
+  openedCup_ = (*(won + 1))->id;
 }
 
 const CEventDef* CEventSelect::ChosenEvent() const {
@@ -135,7 +137,8 @@ void CEventSelect::OnFrame(float dt) {
 }
 
 const CCupDef* CEventSelect::OpenedCup() const {
-  return openedCup_ != nullptr && ChosenCup() == openedCup_ ? openedCup_ : nullptr;
+  const CCupDef* chosen = ChosenCup();
+  return !openedCup_.empty() && chosen != nullptr && chosen->id == openedCup_ ? chosen : nullptr;
 }
 
 // The choice is kept for the way back from the cup.
@@ -145,7 +148,7 @@ void CEventSelect::EnterCup() {
   event_ = eventChooser_->Value();
   cup_ = cupChooser_->Value();
   g_context.game_type = 1;
-  g_context.cup = cup;
+  g_context.cup = cup->id;
   g_event.Enter(CupEntry::Chosen);
 }
 

@@ -3,6 +3,8 @@
 // won cup, the choice moves on to the next cup of its event and a line says it is open.
 #pragma once
 
+#include <string>
+
 #include "states/menu_state.h"
 
 struct CCupDef;
@@ -43,8 +45,8 @@ class CEventSelect : public MenuState {
   TFramedText* eventName_ = nullptr;
   TFramedText* cupName_ = nullptr;
   TLabel* locked_ = nullptr;
-  TLabel* opened_ = nullptr;            // "The next cup is open: ..."
-  const CCupDef* openedCup_ = nullptr;  // the cup that line names, while it is chosen
+  TLabel* opened_ = nullptr;  // "The next cup is open: ..."
+  std::string openedCup_;     // the id of the cup that line names, while it is chosen; "" for none
   TTextButton* continue_ = nullptr;
   TTextButton* back_ = nullptr;
 };

@@ -214,8 +214,8 @@ void CGameConfig::Leave() {
 }
 
 // Nothing changed: nothing is written (the display rows were saved as they changed). A new
-// language retranslates the texts and rebuilds the course catalogue, so the chosen course
-// is forgotten.
+// language retranslates the texts and rebuilds the course catalogue, where the chosen
+// course, held by its key, is found again.
 void CGameConfig::ApplyConfiguration() {
   int v[4];
   for (int i = 0; i < 4; ++i) v[i] = choosers_[i]->Value();
@@ -232,7 +232,6 @@ void CGameConfig::ApplyConfiguration() {
   if (v[2] != stored_[2]) {
     s.language = v[2];
     LoadTranslations(v[2]);
-    g_context.course = nullptr;
     LoadCourseGroups();
   }
   WriteOptions();

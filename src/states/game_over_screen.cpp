@@ -36,7 +36,7 @@ void DrawResultLine(int boxX, int y, int label, const std::string& value, unsign
 
 // The race of the cup being driven, or nullptr for a practice race.
 const CRaceDef* CupRace() {
-  return g_context.game_type == 1 ? g_context.race : nullptr;
+  return g_context.game_type == 1 ? ContextRace() : nullptr;
 }
 
 // A race given up; in a cup, with what it cost.

@@ -23,8 +23,9 @@ void CLeaveCup::Layout() {
   const int W = g_screen.width, H = g_screen.height;
   const int w = static_cast<int>(500 * g_screen.scale);
   const int left = (W - std::min(W, w)) / 2, right = W - left;
-  const std::string cup = g_context.cup != nullptr ? g_context.cup->name : "";
-  widgets_.CreateLabel(cup, -1, H * 20 / 100, colors::White, MenuFontSize(32));
+  const CCupDef* cup = ContextCup();
+  widgets_.CreateLabel(cup != nullptr ? cup->name : "", -1, H * 20 / 100, colors::White,
+                       MenuFontSize(32));
   widgets_.CreateLabel(Text(kTextLeaveCupQuestion), -1, H * 42 / 100, colors::White,
                        MenuFontSize(28));
   widgets_.CreateLabel(Text(kTextLeaveCupLoss), -1, H * 52 / 100, colors::NightBlue,
@@ -40,8 +41,8 @@ void CLeaveCup::Layout() {
 void CLeaveCup::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
-  if (g_context.cup != nullptr) {
-    DrawLives(g_screen.height * 32 / 100, static_cast<int>(g_context.cup->races.size()),
+  if (const CCupDef* cup = ContextCup(); cup != nullptr) {
+    DrawLives(g_screen.height * 32 / 100, static_cast<int>(cup->races.size()),
               g_event.Progress().lives);
   }
   widgets_.Draw();

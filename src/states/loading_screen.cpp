@@ -33,7 +33,7 @@ void CLoading::DrawLoadingText(float dt) {
   DrawCentredPicture(0, 40, 0.35f);
   DrawMenuFrame();
   const unsigned size = MenuFontSize(28);
-  const CourseEntry* course = g_context.course;
+  const CourseEntry* course = ContextCourse();
   std::string title = Text(kTextLoading) + " '" + (course != nullptr ? course->name : "") + "'";
   DrawCentredLine(g_screen.height * 60 / 100, title, size, colors::HighlightYellow);
   DrawCentredLine(g_screen.height * 70 / 100, Text(kTextPleaseWait), size, colors::White);
@@ -50,7 +50,7 @@ void CLoading::OnFrame(float dt) {
 }
 
 bool CLoading::LoadRace() {
-  const CourseEntry* course = g_context.course;
+  const CourseEntry* course = ContextCourse();
   if (course == nullptr) return false;
   g_context.course_settings.seed = ChosenRaceSetup(scene_).seed;
   if (!LoadCourse(*course, g_context.course_settings)) return false;
@@ -65,8 +65,7 @@ bool CLoading::LoadRace() {
 // A race of a game started for one race from the command line (racing again included) ends
 // the game with an error; one chosen in the menus goes back to where it was chosen.
 void CLoading::LoadFailed() {
-  const CourseEntry* course = g_context.course;
-  std::string what = course != nullptr ? course->group + "/" + course->dir : "no course chosen";
+  const std::string what = g_context.course.empty() ? "no course chosen" : g_context.course;
   LogMessage("cannot load the race", what);
   if (g_program.practice.has_value() || origin_ == RaceOrigin::CommandLine) {
     std::fprintf(stderr, "glissade: cannot load the course %s\n", what.c_str());

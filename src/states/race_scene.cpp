@@ -63,8 +63,7 @@ class GhostLayers final : public RaceFrameLayers {
 
 RaceSetup ChosenRaceSetup(const RaceScene& scene) {
   RaceSetup setup;
-  if (g_context.course != nullptr)
-    setup.course = g_context.course->group + "/" + g_context.course->dir;
+  setup.course = g_context.course;
   setup.light = g_context.light;
   setup.snow = g_context.snow;
   setup.wind = g_context.wind;

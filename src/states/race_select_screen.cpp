@@ -45,12 +45,9 @@ void CRaceSelect::OnEnter() {
     ++i;
   }
   course_ = 0;
-  const CourseEntry* course = g_context.course;
-  if (const CourseGroup* g = GroupAt(group_); g != nullptr && course != nullptr) {
+  if (const CourseGroup* g = GroupAt(group_); g != nullptr) {
     for (std::size_t k = 0; k < g->courses.size(); ++k) {
-      if (g->courses[k].dir == course->dir && g->courses[k].group == course->group) {
-        course_ = static_cast<int>(k);
-      }
+      if (CourseKey(g->courses[k]) == g_context.course) course_ = static_cast<int>(k);
     }
   }
   values_[0] = g_context.light;
@@ -145,7 +142,7 @@ void CRaceSelect::FollowGroup() {
   group_ = groupChooser_->Value();
   const CourseGroup* g = GroupAt(group_);
   if (g != nullptr) SetCurrentCourseGroup(g->name);
-  g_context.course = nullptr;
+  g_context.course.clear();
   courseChooser_->SetMaximum(CourseCount(g) - 1);
   courseChooser_->SetValue(0);
   groupName_->SetText(g != nullptr ? CourseGroupTitle(g->name) : "");

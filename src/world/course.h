@@ -125,6 +125,9 @@ CourseGroup* CurrentCourseGroup();
 void SetCurrentCourseGroup(const std::string& name);
 // The course "GROUP/DIR" of the catalogue, or nullptr; the current group stays as it is.
 const CourseEntry* FindCourse(const std::string& groupAndDir);
+// The key FindCourse finds `course` by: "GROUP/DIR". It outlives a reload of the catalogue,
+// which a pointer into it does not.
+std::string CourseKey(const CourseEntry& course);
 
 // Loads `entry` as the current course (mirrored and with regenerated objects as the
 // settings say; reloadItems is cleared). The course already loaded, known by its group and

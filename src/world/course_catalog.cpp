@@ -186,6 +186,10 @@ void SetCurrentCourseGroup(const std::string& name) {
   groups[name].name = name;
 }
 
+std::string CourseKey(const CourseEntry& course) {
+  return course.group + "/" + course.dir;
+}
+
 const CourseEntry* FindCourse(const std::string& groupAndDir) {
   std::size_t slash = groupAndDir.find('/');
   if (slash == std::string::npos) return nullptr;

@@ -198,13 +198,42 @@ TEST_F(EventsTest, AMissingFileLeavesNothingAndReloadingDoublesNothing) {
   EXPECT_EQ(g_events.races.size(), 2u);
   EXPECT_EQ(g_events.cups.size(), 2u);
   EXPECT_EQ(g_events.events.size(), 1u);
-  g_context.cup = FindCup("c1");
+  g_context.cup = "c1";
+  ASSERT_EQ(ContextCup(), FindCup("c1"));
   std::filesystem::remove(courses.data.File("courses/events.lst"));
   EXPECT_FALSE(LoadEvents());
   EXPECT_TRUE(LogHas("could not load events.lst"));
   EXPECT_TRUE(g_events.events.empty() && g_events.cups.empty() && g_events.races.empty());
   EXPECT_EQ(FindCup("c1"), nullptr);
-  EXPECT_EQ(g_context.cup, nullptr);
+  EXPECT_EQ(ContextCup(), nullptr);
+}
+
+// The game context holds its course, cup and race by key: catalogues loaded again (a new
+// language rebuilds the courses) are followed to their new records, and a key they no
+// longer hold finds nothing.
+TEST_F(EventsTest, TheContextFindsItsChoicesInCataloguesLoadedAgain) {
+  ASSERT_TRUE(Load(""));
+  ASSERT_TRUE(PrepareCupRace(*FindRace("r2")));
+  g_context.cup = "c1";
+  ASSERT_NE(ContextCourse(), nullptr);
+  EXPECT_EQ(ContextCourse()->name, "Steep one");
+  ASSERT_TRUE(LoadCourseGroups());
+  ASSERT_TRUE(LoadEvents());
+  EXPECT_EQ(ContextCourse(), FindCourse("expert/steep"));
+  ASSERT_NE(ContextCourse(), nullptr);
+  EXPECT_EQ(ContextCourse()->name, "Steep one");
+  EXPECT_EQ(ContextRace(), FindRace("r2"));
+  EXPECT_EQ(ContextCup(), FindCup("c1"));
+  ASSERT_NE(ContextCup(), nullptr);
+  EXPECT_EQ(ContextCup()->name, "First");
+  // The expert group gone: its course, the race on it and the cups naming that race too.
+  courses.data.Write("courses/groups.lst", "*[dir]default\n");
+  ASSERT_TRUE(LoadCourseGroups());
+  EXPECT_EQ(ContextCourse(), nullptr);
+  LoadEvents();
+  EXPECT_EQ(ContextRace(), nullptr);
+  EXPECT_EQ(ContextCup(), nullptr);
+  EXPECT_NE(FindRace("r1"), nullptr);
 }
 
 // Whatever the practice screen chose, a cup race runs on the course as it is.
@@ -215,8 +244,8 @@ TEST_F(EventsTest, ACupRaceTakesItsConditionsAndNoPracticeSettings) {
   const CRaceDef& r1 = *FindRace("r1");
   ASSERT_TRUE(PrepareCupRace(r1));
   EXPECT_EQ(g_context.game_type, 1);
-  EXPECT_EQ(g_context.race, &r1);
-  EXPECT_EQ(g_context.course, RaceCourse(r1));
+  EXPECT_EQ(ContextRace(), &r1);
+  EXPECT_EQ(ContextCourse(), RaceCourse(r1));
   EXPECT_EQ(g_context.light, 2);
   EXPECT_EQ(g_context.snow, 1);
   EXPECT_EQ(g_context.wind, 2);
@@ -230,7 +259,7 @@ TEST_F(EventsTest, ACupRaceTakesItsConditionsAndNoPracticeSettings) {
   CRaceDef gone = r1;
   gone.dir = "elsewhere";
   EXPECT_FALSE(PrepareCupRace(gone));
-  EXPECT_EQ(g_context.race, &r1);
+  EXPECT_EQ(ContextRace(), &r1);
 }
 
 TEST(CupIds, MatchAsWholeWords) {

@@ -290,10 +290,14 @@ MeasuredTable LayOutCupScreen(const CRaceDef& race, int races, const std::string
   ApplyFontOption();
   g_screen = CScreen{640, 480, 0.78f};
   CCupDef cup;
+  cup.id = "decimals";
   cup.name = "Decimals";
   cup.desc = desc;
   cup.races.assign(static_cast<std::size_t>(races), &race);
-  g_context.cup = &cup;
+  g_events = EventCatalogue{};
+  g_events.cups.push_back(cup);
+  g_events.cupIndex[cup.id] = 0;
+  g_context.cup = cup.id;
   g_event.Enter(CupEntry::Chosen);
   g_stateManager.next = nullptr;  // entered at once
   g_event.OnEnter();
@@ -304,7 +308,8 @@ MeasuredTable LayOutCupScreen(const CRaceDef& race, int races, const std::string
     m.nameWidth[i] = TextWidth(g_fonts.currentFont, m.table.size, LevelName(level));
     m.timeWidth[i] = TextWidth(g_fonts.currentFont, m.table.size, m.table.cells[4 + i * 3].text);
   }
-  g_context.cup = nullptr;
+  g_context.cup.clear();
+  g_events = EventCatalogue{};
   FreeFonts();
   gfx::ShutdownGraphics();
   return m;

@@ -34,7 +34,9 @@ class CupScreens : public ::testing::Test {
     g_events.races.resize(2);
     g_events.races[0].key = "r0";
     g_events.races[1].key = "r1";
+    g_events.raceIndex = {{"r0", 0}, {"r1", 1}};
     for (const char* id : {"A", "B", "C", "D"}) {
+      g_events.cupIndex[id] = static_cast<unsigned>(g_events.cups.size());
       CCupDef cup;
       cup.id = id;
       cup.name = std::string("Cup ") + id;
@@ -91,12 +93,12 @@ TEST_F(CupScreens, TheCupChooserFollowsTheEvent) {
     for (int i = 0; i < c.downs; ++i) Press(g_eventSelect, key::Right);
     ASSERT_NE(g_eventSelect.ChosenCup(), nullptr) << c.unlocked;
     EXPECT_EQ(g_eventSelect.ChosenCup()->id, c.chosen) << c.unlocked;
-    g_context.cup = nullptr;
+    g_context.cup.clear();
     Press(g_eventSelect, key::Return);
     EXPECT_EQ(g_stateManager.next == &g_event, c.entered) << c.unlocked;
-    EXPECT_EQ(g_context.cup != nullptr, c.entered) << c.unlocked;
+    EXPECT_EQ(ContextCup() != nullptr, c.entered) << c.unlocked;
     if (c.entered) {
-      EXPECT_EQ(g_context.cup->id, c.chosen);
+      EXPECT_EQ(g_context.cup, c.chosen);
       EXPECT_EQ(g_context.game_type, 1);
     }
   }
@@ -135,7 +137,7 @@ TEST_F(CupScreens, TheWayInDecidesWhatHappensToTheCup) {
       {CupEntry::RaceOver, -1, 0, 0, CupReady::Lost},
   };
   g_context.game_type = 1;
-  g_context.cup = &g_events.cups[0];
+  g_context.cup = g_events.cups[0].id;
   int i = 0;
   for (const Step& s : steps) {
     g_context.race_result = s.result;
@@ -222,7 +224,7 @@ TEST_F(CupScreens, LeavingACupInProgressAsksFirst) {
       {{-1, -1}, {}, &g_eventSelect, nullptr},  // lost
   };
   g_context.game_type = 1;
-  g_context.cup = &g_events.cups[0];
+  g_context.cup = g_events.cups[0].id;
   for (const Case& c : cases) {
     EnterCup(CupEntry::Chosen);
     for (int result : c.results) {
