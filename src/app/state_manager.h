@@ -40,6 +40,12 @@ struct StateManager {
   // Set by a screen that changed g_settings.fullscreen or the window size: the shell applies
   // them after the frame and clears it.
   bool displayChanged = false;
+  // The window as it is, or is about to be once `displayChanged` is applied: full screen or
+  // not, and its size out of full screen in this run (--width x --height, else the
+  // options' size; 0 x 0 until the shell has made the window). The shell sets them when it
+  // makes or changes the window, a screen that asks for a change sets them with the request.
+  bool windowFullscreen = false;
+  ScreenSize windowedSize{0, 0};
   // The display's sizes (pixels, largest first, each once), as the shell found them.
   std::vector<ScreenSize> displayModes;
   // The racing controls as the player set them (controls.txt).

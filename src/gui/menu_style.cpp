@@ -26,6 +26,21 @@ int LineWidth(std::string_view text, unsigned size) {
   return static_cast<int>(TextWidth(g_fonts.currentFont, size, text));
 }
 
+std::string FitByCuttingMiddle(const std::string& text, unsigned size, int width) {
+  if (LineWidth(text, size) <= width) return text;
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::size_t half = text.size() / 2;
+  while (half > 0 && continuation(text[half])) --half;
+  std::string head = text.substr(0, half), tail = text.substr(half);
+  while (!head.empty() && !tail.empty() && LineWidth(head + "..." + tail, size) > width) {
+    while (!head.empty() && continuation(head.back())) head.pop_back();
+    if (!head.empty()) head.pop_back();
+    tail.erase(0, 1);
+    while (!tail.empty() && continuation(tail.front())) tail.erase(0, 1);
+  }
+  return head + "..." + tail;
+}
+
 void DrawCentredPicture(int id, int y, float scale) {
   const CTexture* picture = GetCommonTexture(id);
   if (picture == nullptr) return;

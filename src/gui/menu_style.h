@@ -2,6 +2,7 @@
 // the background blue, the corner pictures, the title logo and the game's own pointer.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "data/sp_list.h"
@@ -32,6 +33,10 @@ void DrawCentredLine(int y, std::string_view text, unsigned size, const Color4& 
 void DrawLine(int x, int y, std::string_view text, unsigned size, const Color4& color);
 // Width in pixels of a text in the current font at `size`.
 int LineWidth(std::string_view text, unsigned size);
+// `text` as it stands when it fits `width` pixels at `size`, else with its middle given up
+// for "..." until it does, so that a long path keeps its start and its file name. Cuts
+// fall between whole UTF-8 characters.
+std::string FitByCuttingMiddle(const std::string& text, unsigned size, int width);
 // Common texture `id` centred on the window width, its top at y.
 void DrawCentredPicture(int id, int y, float scale);
 // Clears the window to the menu's background blue.

@@ -149,7 +149,9 @@ void App::ApplyWindowOptions() {
   ScreenSize size = sized ? ScreenSize{options_.width, options_.height} : StartupScreenSize();
   SDL_SetWindowSize(window_, size.width, size.height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (g_settings.fullscreen && !sized) {
+  g_stateManager.windowedSize = size;
+  g_stateManager.windowFullscreen = g_settings.fullscreen && !sized;
+  if (g_stateManager.windowFullscreen) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   SDL_ShowWindow(window_);
@@ -174,18 +176,23 @@ void App::ReadDisplayModes() {
 
 void App::ApplyDisplay() {
   g_stateManager.displayChanged = false;
+  g_stateManager.windowFullscreen = g_settings.fullscreen;
   if (g_settings.fullscreen) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
+    // Back to the window this run has: the one --width and --height asked for, or the
+    // size chosen on the configuration screen since.
     SDL_SetWindowFullscreen(window_, 0);
-    const ScreenSize size = StartupScreenSize();
+    const ScreenSize size = g_stateManager.windowedSize;
     SDL_SetWindowSize(window_, size.width, size.height);
   }
   SizeChanged();
 }
 
 void App::ToggleFullscreen() {
-  g_settings.fullscreen = !g_settings.fullscreen;
+  // From the window as it is: a run windowed by --width and --height goes to full screen
+  // even when the options ask for full screen.
+  g_settings.fullscreen = !g_stateManager.windowFullscreen;
   WriteOptions();
   ApplyDisplay();
 }

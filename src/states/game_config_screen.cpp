@@ -23,6 +23,17 @@ int LanguageCount() {
   return static_cast<int>(Languages().size());
 }
 
+// The window's size out of full screen in this run; the options' size before the shell
+// has made a window.
+ScreenSize RunWindowSize() {
+  const ScreenSize own = g_stateManager.windowedSize;
+  return own.width > 0 && own.height > 0 ? own : StartupScreenSize();
+}
+
+bool SameSize(const ScreenSize& a, const ScreenSize& b) {
+  return a.width == b.width && a.height == b.height;
+}
+
 }  // namespace
 
 void CGameConfig::Enter(ConfigEntry why) {
@@ -50,29 +61,24 @@ void CGameConfig::OnEnter() {
   PlayMusic(g_settings.config_music);
 }
 
-// The window sizes offered: the display's sizes and the one the options give, smallest
-// first.
+// The window sizes offered: the display's sizes, the one the options give and the one this
+// run's window has, smallest first.
 std::vector<ScreenSize> CGameConfig::WindowSizes() {
   std::vector<ScreenSize> sizes = g_stateManager.displayModes;
   sizes.push_back(StartupScreenSize());
+  sizes.push_back(RunWindowSize());
   auto less = [](const ScreenSize& a, const ScreenSize& b) {
     return a.width != b.width ? a.width < b.width : a.height < b.height;
   };
   std::sort(sizes.begin(), sizes.end(), less);
-  sizes.erase(std::unique(sizes.begin(), sizes.end(),
-                          [](const ScreenSize& a, const ScreenSize& b) {
-                            return a.width == b.width && a.height == b.height;
-                          }),
-              sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end(), SameSize), sizes.end());
   return sizes;
 }
 
 int CGameConfig::WindowSizeIndex() const {
-  const ScreenSize own = StartupScreenSize();
+  const ScreenSize own = RunWindowSize();
   for (std::size_t i = 0; i < sizes_.size(); ++i) {
-    if (sizes_[i].width == own.width && sizes_[i].height == own.height) {
-      return static_cast<int>(i);
-    }
+    if (SameSize(sizes_[i], own)) return static_cast<int>(i);
   }
   return 0;
 }
@@ -104,7 +110,8 @@ void CGameConfig::Layout() {
                            {0, 1, 1, kTextFullscreen},
                            {0, static_cast<int>(sizes_.size()) - 1, 1, kTextWindowSize}};
   const int shown[kRows] = {
-      values_[0], values_[1], values_[2], values_[3], g_settings.fullscreen, WindowSizeIndex()};
+      values_[0],       values_[1], values_[2], values_[3], g_stateManager.windowFullscreen,
+      WindowSizeIndex()};
   // The arrows stand at the right end of each row, the value just before them.
   chooserX_ = right - TUpDown::Width();
   for (int i = 0; i < kRows; ++i) {
@@ -128,20 +135,9 @@ void CGameConfig::Layout() {
   std::filesystem::path file = std::filesystem::absolute(g_settings.options_file, error);
   const std::string path = error ? g_settings.options_file : file.lexically_normal().string();
   widgets_.CreateLabel(Text(kTextOptionsFileAt), -1, fileY, colors::White, small);
-  widgets_.CreateLabel(FittedPath(path, small, W - 32), -1, fileY + static_cast<int>(1.3f * small),
-                       colors::ValueBlue, small);
+  widgets_.CreateLabel(FitByCuttingMiddle(path, small, W - 32), -1,
+                       fileY + static_cast<int>(1.3f * small), colors::ValueBlue, small);
   if (again) RestoreFocus(focused);
-}
-
-// The path as it stands, or with its middle given up for "..." until it fits `width`.
-std::string CGameConfig::FittedPath(const std::string& path, unsigned size, int width) {
-  if (LineWidth(path, size) <= width) return path;
-  std::string head = path.substr(0, path.size() / 2), tail = path.substr(path.size() / 2);
-  while (!head.empty() && !tail.empty() && LineWidth(head + "..." + tail, size) > width) {
-    head.pop_back();
-    tail.erase(0, 1);
-  }
-  return head + "..." + tail;
 }
 
 std::string CGameConfig::ValueText(int row) const {
@@ -169,13 +165,14 @@ void CGameConfig::FollowDisplayChoice() {
   if (i < 0 || i >= static_cast<int>(sizes_.size())) return;
   const ScreenSize size = sizes_[static_cast<std::size_t>(i)];
   CSettings& s = g_settings;
-  const bool sizeChanged = !fullscreen && (size.width != StartupScreenSize().width ||
-                                           size.height != StartupScreenSize().height);
-  if (fullscreen == s.fullscreen && !sizeChanged) return;
+  const bool sizeChanged = !fullscreen && !SameSize(size, RunWindowSize());
+  if (fullscreen == g_stateManager.windowFullscreen && !sizeChanged) return;
   s.fullscreen = fullscreen;
+  g_stateManager.windowFullscreen = fullscreen;
   if (sizeChanged) {
     s.window_width = size.width;
     s.window_height = size.height;
+    g_stateManager.windowedSize = size;
   }
   WriteOptions();
   g_stateManager.displayChanged = true;

@@ -34,7 +34,6 @@ class CGameConfig : public MenuState {
   std::string ValueText(int row) const;
   int WindowSizeIndex() const;
   static std::vector<ScreenSize> WindowSizes();
-  static std::string FittedPath(const std::string& path, unsigned size, int width);
 
   // The rows: music and sound volume, language, level of detail (chosen, saved on Ok), full
   // screen and window size (applied at once).

@@ -306,34 +306,47 @@ TEST_F(MenuRun, FullScreenFollowsF11AltReturnAndTheConfiguration) {
   EXPECT_EQ(fullscreen(), 1);
   EXPECT_EQ(width("before.png"), 320);
   EXPECT_EQ(width("full.png"), 1024);
-  // Alt+Return on the new-player screen: the Return goes no further (it would register Zed).
+  // The options now ask for full screen, but --width makes this run windowed: Alt+Return
+  // (on the new-player screen, where the Return goes no further: it would register Zed)
+  // goes to full screen, the second one back to this run's 320 x 180 window.
   r = game.Run(StepScript({{4, "key Up"},
                            {6, "key Return"},
                            {10, "text Zed"},
                            {12, "press Left Alt"},
                            {13, "key Return"},
-                           {15, "release Left Alt"},
-                           {20, "key Escape"},
-                           {24, "key Escape"}}),
-               args);
+                           {20, "key Return"},
+                           {22, "release Left Alt"},
+                           {30, "key Escape"},
+                           {34, "key Escape"}}),
+               "--fixed-dt 0.02 --width 320 --height 180 --frames 400 --screenshot 19:" +
+                   game.dir.File("full.png") + " --screenshot 28:" + game.dir.File("window.png"));
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(fullscreen(), 0);
   EXPECT_EQ(Players().find("Zed"), std::string::npos) << Players();
-  EXPECT_EQ(width("window.png"), 1280) << "out of full screen: the options' 1280 x 720 window";
-  // Configuration: Down to the full-screen row, Right turns it on, Escape leaves.
-  r = Run(StepScript({{4, "key Return"},
-                      {8, "key Down"},
-                      {10, "key Down"},
-                      {12, "key Return"},
-                      {16, "key Down"},
-                      {17, "key Down"},
-                      {18, "key Down"},
-                      {19, "key Down"},
-                      {20, "key Right"},
-                      {24, "key Escape"},
-                      {28, "key Escape"}}));
-  ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(fullscreen(), 1);
+  EXPECT_EQ(width("full.png"), 1024) << "the first Alt+Return: full screen";
+  EXPECT_EQ(width("window.png"), 320) << "out of full screen: this run's 320 x 180 window";
+  // Configuration: Down to the full-screen row, Right turns it on, Escape leaves. The row
+  // shows the window as it is: the second time the options ask for full screen already, but
+  // this run is windowed, so the row shows Off and Right still turns full screen on.
+  for (int run = 0; run < 2; ++run) {
+    std::remove(game.dir.File("full.png").c_str());
+    r = game.Run(StepScript({{4, "key Return"},
+                             {8, "key Down"},
+                             {10, "key Down"},
+                             {12, "key Return"},
+                             {16, "key Down"},
+                             {17, "key Down"},
+                             {18, "key Down"},
+                             {19, "key Down"},
+                             {20, "key Right"},
+                             {26, "key Escape"},
+                             {30, "key Escape"}}),
+                 "--fixed-dt 0.02 --width 320 --height 180 --frames 400 --screenshot 25:" +
+                     game.dir.File("full.png"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(fullscreen(), 1) << "run " << run;
+    EXPECT_EQ(width("full.png"), 1024) << "run " << run;
+  }
 }
 
 // Holding Escape (the keyboard repeating it) leaves one screen only.
