@@ -89,6 +89,28 @@ std::string CControls::CellText(int cell) const {
   return name.empty() ? "-" : name;
 }
 
+// What the line under the table says: the last choice's outcome, or what is awaited.
+std::string CControls::MessageLine() const {
+  if (waiting_ < 0 || !message_.empty()) return message_;
+  return ActionLabel(ActionOf(waiting_)) + ": " +
+         Text(ColumnOf(waiting_) == kPadColumn ? kTextPressButton : kTextPressKey);
+}
+
+void CControls::DrawnRects(std::vector<MouseRect>& rects) const {
+  const unsigned size = MenuFontSize(18);
+  const int width = std::min(g_screen.width, static_cast<int>(760 * g_screen.scale));
+  rects.push_back(CentredLineRect(headerY_ / 4, Text(kTextControls), MenuFontSize(28)));
+  rects.push_back(LineRect(labelX_ + width * 2 / 5, headerY_, Text(kTextKeyboard), size));
+  rects.push_back(LineRect(labelX_ + width * 4 / 5, headerY_, Text(kTextGamepad), size));
+  for (int a = 0; a < kRaceActionCount; ++a) {
+    rects.push_back(LineRect(labelX_, rowY_[a], ActionLabel(a), size));
+  }
+  rects.push_back(LineRect(labelX_, deadZoneY_, Text(kTextDeadZone), size));
+  rects.push_back(
+      LineRect(labelX_ + width * 3 / 5, deadZoneY_, IntToText(deadZone_->Value()) + " %", size));
+  rects.push_back(CentredLineRect(g_screen.height * 84 / 100, MessageLine(), size));
+}
+
 void CControls::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuFrame();
@@ -111,12 +133,7 @@ void CControls::OnFrame(float dt) {
            deadZone_->focus ? colors::HighlightYellow : colors::White);
   DrawLine(labelX_ + width * 3 / 5, deadZoneY_, IntToText(deadZone_->Value()) + " %", size,
            colors::ValueBlue);
-  std::string line = message_;
-  if (waiting_ >= 0 && line.empty()) {
-    line = ActionLabel(ActionOf(waiting_)) + ": " +
-           Text(ColumnOf(waiting_) == kPadColumn ? kTextPressButton : kTextPressKey);
-  }
-  DrawCentredLine(g_screen.height * 84 / 100, line, size, colors::HighlightYellow);
+  DrawCentredLine(g_screen.height * 84 / 100, MessageLine(), size, colors::HighlightYellow);
   widgets_.Draw();
 }
 

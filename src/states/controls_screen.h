@@ -20,6 +20,8 @@ class CControls : public MenuState {
   void OnJoystickButton(int button, bool pressed) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
 
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
+
   const ControlBindings& Edited() const { return edited_; }
 
  protected:
@@ -37,6 +39,7 @@ class CControls : public MenuState {
   void MoveInGrid(GameKey key);
   int FocusedCell() const;
   std::string CellText(int cell) const;
+  std::string MessageLine() const;
   void Leave(bool keep);
 
   ControlBindings edited_;

@@ -12,6 +12,19 @@
 #include "render/font.h"
 #include "states/screens.h"
 
+namespace {
+
+// The leave hint's top and size: its line stays under the scrolling text.
+int HintTop() {
+  return g_screen.height - static_cast<int>(44 * g_screen.scale);
+}
+
+unsigned HintSize() {
+  return MenuFontSize(18);
+}
+
+}  // namespace
+
 std::vector<CCreditLine> LoadCreditList() {
   std::vector<CCreditLine> lines;
   CSPList list;
@@ -45,30 +58,53 @@ void CCredits::OnEnter() {
   moving_ = true;
 }
 
-void CCredits::DrawCreditsText(float dt) {
+// A line is shown from when it is whole above the hint (a gap of half the hint's size)
+// until its top has passed the top margin.
+std::vector<CCredits::ShownLine> CCredits::LinesInView() const {
+  std::vector<ShownLine> shown;
+  const float top = 165 * g_screen.scale;
+  const float H = static_cast<float>(g_screen.height);
+  const float bottom = static_cast<float>(HintTop()) - static_cast<float>(HintSize()) / 2;
+  for (const CCreditLine& line : lines_) {
+    const float y = (H - top) - scroll_ + static_cast<float>(line.offset);
+    const unsigned size = CreditSize(line);
+    if (size == 0 || y < top - 10 * g_screen.scale || y + static_cast<float>(size) > bottom) {
+      continue;
+    }
+    shown.push_back({static_cast<int>(y), size, &line});
+  }
+  return shown;
+}
+
+void CCredits::ScrollOn(float dt) {
   const float top = 165 * g_screen.scale;
   const float H = static_cast<float>(g_screen.height);
   if (moving_) scroll_ += dt * 30;
   float lowest = 0;
   for (const CCreditLine& line : lines_) {
-    const float y = (H - top) - scroll_ + static_cast<float>(line.offset);
-    lowest = std::max(lowest, y);
-    const unsigned size = CreditSize(line);
-    if (size == 0 || y < top - 10 * g_screen.scale || y > H - 64 * g_screen.scale) continue;
-    DrawCentredLine(static_cast<int>(y), line.text, size,
-                    line.highlight ? colors::HighlightYellow : colors::White);
+    lowest = std::max(lowest, (H - top) - scroll_ + static_cast<float>(line.offset));
   }
   // Once the lowest line has passed the top margin the credits start again.
   if (!lines_.empty() && lowest < top) scroll_ = 0;
 }
 
+void CCredits::DrawnRects(std::vector<MouseRect>& rects) const {
+  for (const ShownLine& l : LinesInView()) {
+    rects.push_back(CentredLineRect(l.y, l.line->text, l.size));
+  }
+  rects.push_back(CentredLineRect(HintTop(), Text(kTextCreditsLeave), HintSize()));
+}
+
 void CCredits::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
-  DrawCreditsText(dt);
+  ScrollOn(dt);
+  for (const ShownLine& l : LinesInView()) {
+    DrawCentredLine(l.y, l.line->text, l.size,
+                    l.line->highlight ? colors::HighlightYellow : colors::White);
+  }
   // How to leave, below the lowest line the credits scroll through.
-  DrawCentredLine(g_screen.height - static_cast<int>(44 * g_screen.scale), Text(kTextCreditsLeave),
-                  MenuFontSize(18), colors::White);
+  DrawCentredLine(HintTop(), Text(kTextCreditsLeave), HintSize(), colors::White);
   if (g_settings.ice_cursor) DrawCursor();
 }
 

@@ -29,13 +29,21 @@ class CCredits : public MenuState {
   void OnMouseButton(int button, bool pressed, int x, int y) override;
   void OnLeave() override { lines_.clear(); }
 
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
+
   float Scroll() const { return scroll_; }
 
  protected:
   void Layout() override {}
 
  private:
-  void DrawCreditsText(float dt);
+  struct ShownLine {
+    int y = 0;  // top, window pixels
+    unsigned size = 0;
+    const CCreditLine* line = nullptr;
+  };
+  std::vector<ShownLine> LinesInView() const;
+  void ScrollOn(float dt);
 
   std::vector<CCreditLine> lines_;
   float scroll_ = 0;  // pixels

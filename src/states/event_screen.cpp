@@ -35,21 +35,40 @@ LivesLayout LayOutLives(int windowWidth, int y, int races, int lives) {
   return l;
 }
 
+namespace {
+
+// "Lives: N" at the left of the boxes, centred above them when the window has no room
+// there, alone when there are no boxes; the line's top-left corner.
+struct LivesLabel {
+  std::string text;
+  unsigned size = 0;
+  int x = -1, y = 0;  // x -1: centred on the window
+};
+
+LivesLabel PlaceLivesLabel(const LivesLayout& l, int y, int lives) {
+  LivesLabel label{Text(kTextLivesColon) + " " + IntToText(lives), MenuFontSize(20)};
+  const int labelX = l.boxX[0] - 12 - LineWidth(label.text, label.size);
+  const int lineHeight = static_cast<int>(label.size * 1.2);
+  if (l.boxWidth > 0 && labelX < 4) {
+    label.y = y - lineHeight - 2;
+  } else {
+    label.y = y + (40 - lineHeight) / 2;
+    if (l.boxWidth > 0) label.x = labelX;
+  }
+  return label;
+}
+
+}  // namespace
+
 void DrawLives(int y, int races, int lives) {
   const LivesLayout l = LayOutLives(g_screen.width, y, races, lives);
-  const unsigned size = MenuFontSize(20);
-  const std::string label = Text(kTextLivesColon) + " " + IntToText(lives);
-  const int labelX = l.boxX[0] - 12 - LineWidth(label, size);
-  const int lineHeight = static_cast<int>(size * 1.2);
-  if (l.boxWidth == 0) {
-    DrawCentredLine(y + (40 - lineHeight) / 2, label, size, colors::White);
-    return;
-  }
-  if (labelX >= 4) {
-    DrawLine(labelX, y + (40 - lineHeight) / 2, label, size, colors::White);
+  const LivesLabel label = PlaceLivesLabel(l, y, lives);
+  if (label.x < 0) {
+    DrawCentredLine(label.y, label.text, label.size, colors::White);
   } else {
-    DrawCentredLine(y - lineHeight - 2, label, size, colors::White);
+    DrawLine(label.x, label.y, label.text, label.size, colors::White);
   }
+  if (l.boxWidth == 0) return;
   for (int x : l.boxX) DrawFramedBox(x, y, l.boxWidth, 40, 1, kLifeBoxFill, colors::Black, 1.0f);
   Sprite icon;
   icon.texture = GetCommonTexture(21);
@@ -61,6 +80,16 @@ void DrawLives(int y, int races, int lives) {
     icon.y = static_cast<float>(top);
     DrawSprite(icon);
   }
+}
+
+void LivesRects(int y, int races, int lives, std::vector<MouseRect>& rects) {
+  const LivesLayout l = LayOutLives(g_screen.width, y, races, lives);
+  const LivesLabel label = PlaceLivesLabel(l, y, lives);
+  const int width = LineWidth(label.text, label.size);
+  rects.push_back({label.x < 0 ? (g_screen.width - width) / 2 : label.x, label.y, width,
+                   static_cast<int>(label.size)});
+  if (l.boxWidth == 0) return;
+  for (int x : l.boxX) rects.push_back({x, y, l.boxWidth, 40});
 }
 
 int CEvent::Races() const {
@@ -170,6 +199,48 @@ void CEvent::DrawRaceList() const {
     TCheckbox box(q.right - static_cast<int>(50 * s / 0.8), y + 14, 32, "", size);
     box.checked = i < progress_.race;
     box.Draw();
+  }
+}
+
+void CEvent::DrawnRects(std::vector<MouseRect>& rects) const {
+  const Geometry& q = geometry_;
+  const float s = g_screen.scale;
+  const bool playable = CurrentRace() != nullptr;
+  const bool racing = progress_.ready == CupReady::Racing;
+  if (!playable) return;
+  LivesRects(racing ? q.livesTop : g_screen.height * 35 / 100, Races(), progress_.lives, rects);
+  if (!racing) {
+    const int H = g_screen.height;
+    const unsigned size = MenuFontSize(28);
+    const bool won = progress_.ready == CupReady::Won;
+    rects.push_back(
+        CentredLineRect(H * 50 / 100, Text(won ? kTextCupWon : kTextNotAdvanced), size));
+    rects.push_back(CentredLineRect(
+        H * 60 / 100,
+        won ? Text(kTextReachedLevel) + " " + IntToText(CupLevel(progress_.lives, Races()))
+            : Text(kTextNoLivesLeft),
+        size));
+    return;
+  }
+  rects.push_back({q.left, q.listTop, q.w, Races() * q.rowStep + 20});
+  const unsigned size = MenuFontSize(24), small = MenuFontSize(15);
+  for (int i = 0; i < Races(); ++i) {
+    const CRaceDef& race = *ContextCup()->races[static_cast<std::size_t>(i)];
+    const CourseEntry* course = RaceCourse(race);
+    const int y = q.listTop + i * q.rowStep;
+    rects.push_back(
+        LineRect(q.left + 29, y + 10, course != nullptr ? course->name : race.dir, size));
+    const std::string conditions = RaceConditionsText(race);
+    rects.push_back(
+        LineRect(q.right - static_cast<int>(50 * s / 0.8) - 16 - LineWidth(conditions, small),
+                 y + 10 + static_cast<int>(size - small) / 2, conditions, small));
+    rects.push_back(
+        TCheckbox(q.right - static_cast<int>(50 * s / 0.8), y + 14, 32, "", size).Bounds());
+  }
+  const RequirementsTable& t = requirements_;
+  rects.push_back({t.left, t.top, t.width, t.height});
+  for (const RequirementsTable::Cell& cell : t.cells) {
+    rects.push_back(LineRect(cell.x, cell.y, cell.text, t.size));
   }
 }
 

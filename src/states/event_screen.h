@@ -30,6 +30,7 @@ class CEvent : public MenuState {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
 
   // Drives the cup's current race, or goes back to the cup selection once the cup is over.
   void StartCupRace();
@@ -74,3 +75,5 @@ LivesLayout LayOutLives(int windowWidth, int y, int races, int lives);
 // The boxes and icons, with "Lives: N" at their left (centred above them when the window
 // has no room there, alone when there are no boxes).
 void DrawLives(int y, int races, int lives);
+// What DrawLives covers: the label and the boxes (the icons lie inside them).
+void LivesRects(int y, int races, int lives, std::vector<MouseRect>& rects);

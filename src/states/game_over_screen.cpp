@@ -28,10 +28,43 @@ constexpr int kAgainButton = 9;
 constexpr int kKeepButton = 2;
 constexpr int kGhostButton = 3;
 
-void DrawResultLine(int boxX, int y, int label, const std::string& value, unsigned size,
-                    const Color4& color) {
-  DrawLine(boxX + 60, y, Text(label) + ":  ", size, color);
-  DrawLine(boxX + 310, y, value, size, color);
+// Draws the result, or only notes the rectangles it would cover: the layout is written
+// once for both.
+struct ResultInk {
+  std::vector<MouseRect>* rects = nullptr;  // noting, not drawing, when set
+
+  void Line(int x, int y, const std::string& text, unsigned size, const Color4& color) const {
+    if (rects == nullptr) {
+      DrawLine(x, y, text, size, color);
+    } else {
+      rects->push_back({x, y, LineWidth(text, size), static_cast<int>(size)});
+    }
+  }
+  void CentredLine(int y, const std::string& text, unsigned size, const Color4& color) const {
+    Line((g_screen.width - LineWidth(text, size)) / 2, y, text, size, color);
+  }
+  void Box(int x, int y, int width, int height, int line, const Color4& fill, const Color4& frame,
+           float alpha) const {
+    if (rects == nullptr) {
+      DrawFramedBox(x, y, width, height, line, fill, frame, alpha);
+    } else {
+      rects->push_back({x, y, width, height});
+    }
+  }
+  void Requirements(const RequirementsTable& t, int reached) const {
+    if (rects == nullptr) {
+      DrawRequirements(t, reached);
+      return;
+    }
+    rects->push_back({t.left, t.top, t.width, t.height});
+    for (const RequirementsTable::Cell& cell : t.cells) Line(cell.x, cell.y, cell.text, t.size, {});
+  }
+};
+
+void DrawResultLine(const ResultInk& ink, int boxX, int y, int label, const std::string& value,
+                    unsigned size, const Color4& color) {
+  ink.Line(boxX + 60, y, Text(label) + ":  ", size, color);
+  ink.Line(boxX + 310, y, value, size, color);
 }
 
 // The race of the cup being driven, or nullptr for a practice race.
@@ -40,40 +73,43 @@ const CRaceDef* CupRace() {
 }
 
 // A race given up; in a cup, with what it cost.
-void DrawAborted(int boxX, bool cup, unsigned large, unsigned small) {
-  DrawFramedBox(boxX, 80, 500, cup ? 130 : 100, 4, colors::White, {178, 178, 255, 255}, 0.5f);
-  DrawCentredLine(110, Text(kTextRaceAborted), large, colors::DeepBlue);
-  if (cup) DrawCentredLine(150, Text(kTextAbortCostsLife), small, colors::DarkRed);
+void DrawAborted(const ResultInk& ink, int boxX, bool cup, unsigned large, unsigned small) {
+  ink.Box(boxX, 80, 500, cup ? 130 : 100, 4, colors::White, {178, 178, 255, 255}, 0.5f);
+  ink.CentredLine(110, Text(kTextRaceAborted), large, colors::DeepBlue);
+  if (cup) ink.CentredLine(150, Text(kTextAbortCostsLife), small, colors::DarkRed);
 }
 
 // A prompt `row` lines up from the bottom, white with a shadow on a dark veil so that it
 // reads on snow and sky alike; 14 pixels high up to a window of 504 lines, a 36th of the height
 // above.
-void DrawPromptLine(int row, const std::string& text) {
-  const int size = std::max(14, g_screen.height / 36);
+int PromptSize() {
+  return std::max(14, g_screen.height / 36);
+}
+
+void DrawPromptLine(const ResultInk& ink, int row, const std::string& text) {
+  const int size = PromptSize();
   const int y = g_screen.height - 2 * size - row * (size * 3 / 2 + 1);
   const int width = LineWidth(text, static_cast<unsigned>(size));
   const int x = (g_screen.width - width) / 2;
   const Color4 veil{0, 0, 0, 110};
-  DrawFramedBox(x - size / 2, y - size / 5, width + size, size + size / 2, 0, veil, veil, 1.0f);
-  DrawLine(x + 1, y + 1, text, static_cast<unsigned>(size), colors::Black);
-  DrawLine(x, y, text, static_cast<unsigned>(size), colors::White);
+  ink.Box(x - size / 2, y - size / 5, width + size, size + size / 2, 0, veil, veil, 1.0f);
+  if (ink.rects == nullptr)
+    DrawLine(x + 1, y + 1, text, static_cast<unsigned>(size), colors::Black);
+  ink.Line(x, y, text, static_cast<unsigned>(size), colors::White);
 }
 
-}  // namespace
-
-void DrawRaceResults(const RaceSession& s) {
-  ScopedRenderMode mode(MenuScreen);
+// The result box over the race frame.
+void DrawRaceResults(const ResultInk& ink, const RaceSession& s) {
   const bool papercut = g_settings.use_papercut_font >= 1;
   const unsigned large = papercut ? 28 : 22, small = papercut ? 20 : 14;
   const int boxX = (g_screen.width - 500) / 2;
   const bool aborted = g_context.race_aborted;
   const CRaceDef* race = CupRace();
   if (aborted) {
-    DrawAborted(boxX, race != nullptr, large, small);
+    DrawAborted(ink, boxX, race != nullptr, large, small);
     return;
   }
-  DrawFramedBox(boxX, 80, 500, 210, 4, colors::White, {178, 178, 255, 255}, 0.5f);
+  ink.Box(boxX, 80, 500, 210, 4, colors::White, {178, 178, 255, 255}, 0.5f);
   const int result = std::clamp(g_context.race_result, -1, 2);
   const Color4 color = race != nullptr && result < 0 ? colors::DarkRed : colors::DeepBlue;
   // The body's path runs over the whole race, resets included.
@@ -84,18 +120,20 @@ void DrawRaceResults(const RaceSession& s) {
     herring += "  (" + IntToText(race->herring[0]) + ")";
     time += "  (" + TimeLimitText(race->time[0]) + ")";
   }
-  DrawResultLine(boxX, 95, kTextScore, IntToText(g_context.score) + "  pts", small, color);
-  DrawResultLine(boxX, 120, kTextHerring, herring, small, color);
-  DrawResultLine(boxX, 145, kTextTime, time, small, color);
-  DrawResultLine(boxX, 170, kTextPathLength, FloatToText(path, 2) + "  m", small, color);
-  DrawResultLine(boxX, 195, kTextAverageSpeed,
+  DrawResultLine(ink, boxX, 95, kTextScore, IntToText(g_context.score) + "  pts", small, color);
+  DrawResultLine(ink, boxX, 120, kTextHerring, herring, small, color);
+  DrawResultLine(ink, boxX, 145, kTextTime, time, small, color);
+  DrawResultLine(ink, boxX, 170, kTextPathLength, FloatToText(path, 2) + "  m", small, color);
+  DrawResultLine(ink, boxX, 195, kTextAverageSpeed,
                  FloatToText(AverageSpeedKmh(path, s.time), 2) + "  km/h", small, color);
   if (race == nullptr) return;
   // In a cup the result is also the change of lives; under the box, the three levels with
   // the one reached framed.
-  DrawCentredLine(230, Text(kTextLivesFailed + result + 1), large, color);
-  DrawRequirements(LayOutRequirements(*race, g_screen.width / 2, 300, small), result);
+  ink.CentredLine(230, Text(kTextLivesFailed + result + 1), large, color);
+  ink.Requirements(LayOutRequirements(*race, g_screen.width / 2, 300, small), result);
 }
+
+}  // namespace
 
 void CGameOver::OnEnter() {
   RaceSession& s = scene_.session;
@@ -108,7 +146,7 @@ void CGameOver::OnEnter() {
   }
   KeepRaceReplay(scene_);
   replayKept_ = false;
-  keptMessage_.clear();
+  keptPath_.clear();
   // Every finished race goes into the list of its own course, in that course's group; a
   // replay played back is not a new result.
   highscorePosition_ = kNotScored;
@@ -146,16 +184,30 @@ void CGameOver::OnFrame(float timeStep) {
     scene_.capture.Frame(timeStep);
     return;
   }
-  DrawRaceResults(s);
-  if (!scene_.capture.Taking()) DrawPrompts();  // a picture keeps the result, not the keys
+  {
+    ScopedRenderMode mode(MenuScreen);
+    ShowResult(nullptr);
+  }
+  scene_.capture.Frame(timeStep);
+}
+
+void CGameOver::DrawnRects(std::vector<MouseRect>& rects) const {
+  if (!endAnimation_.active) ShowResult(&rects);
+}
+
+// The result box, the highscore place of a practice race, and how to go on (a picture
+// keeps the result, not the keys); drawn, or only noted in `rects` when it is given.
+void CGameOver::ShowResult(std::vector<MouseRect>* rects) const {
+  const ResultInk ink{rects};
+  DrawRaceResults(ink, scene_.session);
+  if (!scene_.capture.Taking()) ShowPrompts(rects);
   if (g_context.game_type == 0 && highscorePosition_ < kMaxScores) {
     const unsigned large = g_settings.use_papercut_font >= 1 ? 28 : 22;
-    DrawCentredLine(230,
+    ink.CentredLine(230,
                     Text(kTextPosition) + " " + IntToText(highscorePosition_ + 1) + " " +
                         Text(kTextInHighscoreList),
                     large, colors::DeepBlue);
   }
-  scene_.capture.Frame(timeStep);
 }
 
 // A finished practice race's replay can be kept while it has not been; an aborted race
@@ -181,8 +233,8 @@ bool CGameOver::CanRaceAgain() const {
 // How to go on, on one line at the bottom ("Return: continue · R: race again · K: keep
 // the replay", each part only while it works), the ghost above it, the kept replay's file
 // above that; the gamepad's buttons when the pad was the last used.
-void CGameOver::DrawPrompts() const {
-  ScopedRenderMode mode(MenuScreen);
+void CGameOver::ShowPrompts(std::vector<MouseRect>* rects) const {
+  const ResultInk ink{rects};
   const bool pad = g_stateManager.padLastUsed;
   auto part = [pad](const char* key, int button, int text) {
     return (pad ? PadButtonLabel(button) : std::string(key)) + ": " + Text(text);
@@ -190,16 +242,22 @@ void CGameOver::DrawPrompts() const {
   std::string prompt = part("Return", kContinueButton, kTextContinueAction);
   if (CanRaceAgain()) prompt += " · " + part("R", kAgainButton, kTextRaceAgain);
   if (CanKeepReplay()) prompt += " · " + part("K", kKeepButton, kTextKeepTheReplay);
-  DrawPromptLine(0, prompt);
-  if (CanRaceGhost()) DrawPromptLine(1, part("G", kGhostButton, kTextRaceYourGhost));
-  if (!keptMessage_.empty()) DrawPromptLine(2, keptMessage_);
+  DrawPromptLine(ink, 0, prompt);
+  if (CanRaceGhost()) DrawPromptLine(ink, 1, part("G", kGhostButton, kTextRaceYourGhost));
+  if (!keptPath_.empty()) {
+    // A long path gives up its middle, so that the line stays inside the window.
+    const std::string label = Text(kTextReplayKeptAs) + " ";
+    const unsigned size = static_cast<unsigned>(PromptSize());
+    const int room = g_screen.width - 2 * static_cast<int>(size) - LineWidth(label, size);
+    DrawPromptLine(ink, 2, label + FitByCuttingMiddle(keptPath_, size, room));
+  }
 }
 
 void CGameOver::KeepReplay() {
   if (!CanKeepReplay()) return;
   std::string path;
   replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
-  if (replayKept_) keptMessage_ = Text(kTextReplayKeptAs) + " " + path;
+  if (replayKept_) keptPath_ = path;
 }
 
 // The same course and conditions at once, with the run just finished as the ghost.

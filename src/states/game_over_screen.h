@@ -7,9 +7,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/state.h"
 #include "game/highscores.h"  // RaceScore, the points of a race
+#include "gui/widgets.h"      // MouseRect
 #include "states/race_scene.h"
 
 class CGameOver : public State {
@@ -20,6 +22,9 @@ class CGameOver : public State {
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
   void OnJoystickButton(int button, bool pressed) override;
+  // What the screen draws over the race (the result box, its lines, the prompts), as window
+  // rectangles; nothing while the end animation runs.
+  void DrawnRects(std::vector<MouseRect>& rects) const;
 
  private:
   bool CanRaceGhost() const;
@@ -27,7 +32,8 @@ class CGameOver : public State {
   void RaceAgain();
   void KeepReplay();
   void RaceAgainstRun();
-  void DrawPrompts() const;
+  void ShowResult(std::vector<MouseRect>* rects) const;
+  void ShowPrompts(std::vector<MouseRect>* rects) const;
   void Leave();
   void StartEndAnimation();
   bool CanKeepReplay() const;
@@ -36,8 +42,5 @@ class CGameOver : public State {
   KeyframeAnim endAnimation_;
   int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
   bool replayKept_ = false;             // K kept a copy of this race's replay
-  std::string keptMessage_;             // where it was kept; empty before
+  std::string keptPath_;                // where it was kept; empty before
 };
-
-// The result box over the race frame.
-void DrawRaceResults(const RaceSession& session);

@@ -37,6 +37,13 @@ void CLeaveCup::Layout() {
   if (focused != -2) RestoreFocus(focused);
 }
 
+void CLeaveCup::DrawnRects(std::vector<MouseRect>& rects) const {
+  if (const CCupDef* cup = ContextCup(); cup != nullptr) {
+    LivesRects(g_screen.height * 32 / 100, static_cast<int>(cup->races.size()),
+               g_event.Progress().lives, rects);
+  }
+}
+
 // The lives at stake are shown with the question.
 void CLeaveCup::OnFrame(float dt) {
   BeginMenuFrame(dt);

@@ -12,6 +12,7 @@ class CLeaveCup : public MenuState {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
 
  protected:
   void Layout() override;

@@ -13,8 +13,7 @@ void CPaused::OnFrame(float timeStep) {
   RaceSession& s = scene_.session;
   UpdateView(s.body, s.camera, 0);
   DrawRaceScene(scene_, switches_, timeStep);
-  // The scene dimmed, so that a pause never looks like a frozen game, and how to go on in
-  // the words of the device the player last used.
+  // The scene dimmed, so that a pause never looks like a frozen game, and how to go on.
   if (scene_.capture.Taking()) {
     scene_.capture.Frame(timeStep);
     return;
@@ -25,9 +24,20 @@ void CPaused::OnFrame(float timeStep) {
   veil.height = static_cast<float>(g_screen.height);
   veil.fill = kPauseVeil;
   DrawRectangle(veil);
-  const TextId hint = g_stateManager.padLastUsed ? kTextPausedPad : kTextPausedKeys;
-  DrawCentredLine(g_screen.height / 2, Text(hint), MenuFontSize(24), colors::HighlightYellow);
+  DrawCentredLine(g_screen.height / 2, Hint(), MenuFontSize(24), colors::HighlightYellow);
   scene_.capture.Frame(timeStep);
+}
+
+// How to go on, in the words of the device the player last used.
+const std::string& CPaused::Hint() {
+  return Text(g_stateManager.padLastUsed ? kTextPausedPad : kTextPausedKeys);
+}
+
+void CPaused::DrawnRects(std::vector<MouseRect>& rects) const {
+  const unsigned size = MenuFontSize(24);
+  const int width = LineWidth(Hint(), size);
+  rects.push_back(
+      {(g_screen.width - width) / 2, g_screen.height / 2, width, static_cast<int>(size)});
 }
 
 void CPaused::OnKey(GameKey k, bool release, int, int) {

@@ -2,7 +2,11 @@
 // or a button resumes it. A window that loses the focus pauses the race the same way.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/state.h"
+#include "gui/widgets.h"  // MouseRect
 #include "states/race_scene.h"
 
 // Black at this alpha over the paused scene: about 45 % darker.
@@ -15,8 +19,11 @@ class CPaused : public State {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
+  // What the pause draws over the veil (which covers the whole window): its hint.
+  void DrawnRects(std::vector<MouseRect>& rects) const;
 
  private:
+  static const std::string& Hint();
   RaceScene& scene_;
   RaceDrawSwitches switches_;  // F5..F8 while paused, kept between pauses
 };

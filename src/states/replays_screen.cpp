@@ -133,7 +133,8 @@ void CReplays::Select(int entry) {
   if (row >= firstRow_ + VisibleRows()) firstRow_ = row - VisibleRows() + 1;
 }
 
-void CReplays::DrawEntry(const ReplayListEntry& e, int y, bool selected) const {
+void CReplays::AddEntry(const ReplayListEntry& e, int y, bool selected,
+                        std::vector<ShownLine>& lines) const {
   const unsigned size = MenuFontSize(16), small = MenuFontSize(13);
   const int x = g_screen.width * 6 / 100;
   const Color4 color = selected ? colors::HighlightYellow : colors::White;
@@ -145,41 +146,36 @@ void CReplays::DrawEntry(const ReplayListEntry& e, int y, bool selected) const {
             Known(h.herring, " " + Text(kTextHerrings)) + "   " + Known(h.score, " pts");
   }
   if (e.ghost) line += "   (" + Text(kTextGhostTag) + ")";
-  if (selected) DrawLine(x - static_cast<int>(size), y, ">", size, color);
-  DrawLine(x, y, line, size, color);
+  if (selected) lines.push_back({x - static_cast<int>(size), y, ">", size, color});
+  lines.push_back({x, y, line, size, color});
   const int below = y + RowHeight() * 9 / 10;
   if (e.fit == ReplayFit::Playable) {
-    DrawLine(x + 12, below, ConditionsText(e.header), small, colors::LightGrey);
+    lines.push_back({x + 12, below, ConditionsText(e.header), small, colors::LightGrey});
   } else {
-    DrawLine(x + 12, below, e.name + ": " + Text(FitText(e.fit)), small, colors::LightRed);
+    lines.push_back({x + 12, below, e.name + ": " + Text(FitText(e.fit)), small, colors::LightRed});
   }
 }
 
-void CReplays::DrawEntries() const {
+// Every line of text the screen shows: the title, the list (or that there is none), the
+// last message and the keys or the question of the moment. Centred lines have x -1.
+std::vector<CReplays::ShownLine> CReplays::ShownLines() const {
+  std::vector<ShownLine> lines;
+  const int H = g_screen.height;
+  const unsigned size = MenuFontSize(16);
+  lines.push_back({-1, H * 3 / 100, Text(kTextReplays), MenuFontSize(28), colors::White});
+  if (entries_.empty())
+    lines.push_back({-1, H * 40 / 100, Text(kTextNoReplays), size, colors::White});
   const int step = 2 * RowHeight();
   int y = ListTop();
   const int end = std::min(static_cast<int>(rows_.size()), firstRow_ + VisibleRows());
   for (int r = firstRow_; r < end; ++r, y += step) {
     const int row = rows_[r];
     if (row < 0) {
-      DrawLine(g_screen.width * 4 / 100, y + RowHeight() / 2, headings_[-row - 1], MenuFontSize(20),
-               colors::DarkYellow);
+      lines.push_back({g_screen.width * 4 / 100, y + RowHeight() / 2, headings_[-row - 1],
+                       MenuFontSize(20), colors::DarkYellow});
     } else {
-      DrawEntry(entries_[row], y, row == selected_);
+      AddEntry(entries_[row], y, row == selected_, lines);
     }
-  }
-}
-
-void CReplays::OnFrame(float dt) {
-  BeginMenuFrame(dt);
-  DrawMenuFrame();
-  const int H = g_screen.height;
-  DrawCentredLine(H * 3 / 100, Text(kTextReplays), MenuFontSize(28), colors::White);
-  const unsigned size = MenuFontSize(16);
-  if (entries_.empty()) {
-    DrawCentredLine(H * 40 / 100, Text(kTextNoReplays), size, colors::White);
-  } else {
-    DrawEntries();
   }
   std::string prompt = Text(kTextReplayListKeys);
   if (mode_ == Mode::ConfirmDelete) {
@@ -188,8 +184,28 @@ void CReplays::OnFrame(float dt) {
   } else if (mode_ == Mode::Rename) {
     prompt = Text(kTextNewName);
   }
-  DrawCentredLine(H * 78 / 100, message_, size, colors::LightRed);
-  DrawCentredLine(H * 91 / 100, prompt, size, colors::HighlightYellow);
+  lines.push_back({-1, H * 78 / 100, message_, size, colors::LightRed});
+  lines.push_back({-1, H * 91 / 100, prompt, size, colors::HighlightYellow});
+  return lines;
+}
+
+void CReplays::DrawnRects(std::vector<MouseRect>& rects) const {
+  for (const ShownLine& l : ShownLines()) {
+    rects.push_back(l.x < 0 ? CentredLineRect(l.y, l.text, l.size)
+                            : LineRect(l.x, l.y, l.text, l.size));
+  }
+}
+
+void CReplays::OnFrame(float dt) {
+  BeginMenuFrame(dt);
+  DrawMenuFrame();
+  for (const ShownLine& l : ShownLines()) {
+    if (l.x < 0) {
+      DrawCentredLine(l.y, l.text, l.size, l.color);
+    } else {
+      DrawLine(l.x, l.y, l.text, l.size, l.color);
+    }
+  }
   widgets_.Draw();
 }
 

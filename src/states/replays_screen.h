@@ -24,6 +24,7 @@ class CReplays : public MenuState {
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
   void OnMouseWheel(int steps) override;
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
 
   const std::vector<ReplayListEntry>& Entries() const { return entries_; }
 
@@ -39,8 +40,15 @@ class CReplays : public MenuState {
   void AnswerDelete(bool yes);
   void FinishRename(bool keep);
   void Select(int entry);
-  void DrawEntries() const;
-  void DrawEntry(const ReplayListEntry& e, int y, bool selected) const;
+  struct ShownLine {
+    int x = 0, y = 0;  // top-left corner; x -1: centred on the window
+    std::string text;
+    unsigned size = 0;
+    Color4 color;
+  };
+  std::vector<ShownLine> ShownLines() const;
+  void AddEntry(const ReplayListEntry& e, int y, bool selected,
+                std::vector<ShownLine>& lines) const;
   int RowHeight() const;
   int ListTop() const;
   int VisibleRows() const;

@@ -1,6 +1,7 @@
 #include "states/score_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "app/state_manager.h"
@@ -121,24 +122,55 @@ const CScoreList* CScore::ShownList() const {
   return list != nullptr && list->numScores > 0 ? list : nullptr;
 }
 
-void CScore::DrawList() const {
+// The shown list's texts where they stand: place, points, player, herring and time on each
+// row, "no entries" alone where the list would start. Each column starts at its place in the
+// frame's layout or, when the column before is wider (a long name), a font size after it;
+// a table grown too wide for the window moves left until it fits.
+std::vector<CScore::Cell> CScore::ListCells() const {
   const Geometry& q = geometry_;
   const unsigned size = MenuFontSize(20);
   const CScoreList* list = ShownList();
   if (list == nullptr) {
-    DrawCentredLine(g_screen.height * 30 / 100 + 140, Text(kTextNoEntries), size, colors::White);
-    return;
+    const int width = LineWidth(Text(kTextNoEntries), size);
+    return {{(g_screen.width - width) / 2, q.listTop, Text(kTextNoEntries)}};
   }
+  constexpr int kColumns = 5;
+  std::vector<std::array<std::string, kColumns>> rows;
+  std::array<int, kColumns> widths{};
   for (int d = 0; d < list->numScores; ++d) {
     const CScoreEntry& e = list->scores[static_cast<std::size_t>(d)];
-    const int y = q.listTop + d * q.lineHeight;
-    DrawLine(q.left, y, Text(static_cast<TextId>(kText1st + d)), size, colors::White);
-    DrawLine(q.left + q.h, y, IntToText(e.points), size, colors::White);
-    DrawLine(q.left + q.c1, y, e.player, size, colors::White);
-    DrawLine(q.left + q.c2, y, IntToText(e.herring) + "  " + Text(kTextHerrings), size,
-             colors::White);
-    DrawLine(q.left + q.c3, y, FloatToText(e.time, 1) + "  " + Text(kTextSec), size, colors::White);
+    rows.push_back({Text(static_cast<TextId>(kText1st + d)), IntToText(e.points), e.player,
+                    IntToText(e.herring) + "  " + Text(kTextHerrings),
+                    FloatToText(e.time, 1) + "  " + Text(kTextSec)});
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      widths[c] = std::max(widths[c], LineWidth(rows.back()[c], size));
+    }
   }
+  const std::array<int, kColumns> at = {0, q.h, q.c1, q.c2, q.c3};
+  std::array<int, kColumns> x{};
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    x[c] = q.left + at[c];
+    if (c > 0) x[c] = std::max(x[c], x[c - 1] + widths[c - 1] + static_cast<int>(size));
+  }
+  const int overflow = x[kColumns - 1] + widths[kColumns - 1] - (g_screen.width - 8);
+  std::vector<Cell> cells;
+  for (std::size_t d = 0; d < rows.size(); ++d) {
+    const int y = q.listTop + static_cast<int>(d) * q.lineHeight;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      cells.push_back({x[c] - std::clamp(overflow, 0, x[0] - 8), y, rows[d][c]});
+    }
+  }
+  return cells;
+}
+
+void CScore::DrawnRects(std::vector<MouseRect>& rects) const {
+  const unsigned size = MenuFontSize(20);
+  for (const Cell& c : ListCells()) rects.push_back(LineRect(c.x, c.y, c.text, size));
+}
+
+void CScore::DrawList() const {
+  const unsigned size = MenuFontSize(20);
+  for (const Cell& c : ListCells()) DrawLine(c.x, c.y, c.text, size, colors::White);
 }
 
 void CScore::OnFrame(float dt) {

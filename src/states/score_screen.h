@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "states/menu_state.h"
 
@@ -17,6 +18,7 @@ class CScore : public MenuState {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
+  void DrawnRects(std::vector<MouseRect>& rects) const override;
 
   // What the screen shows: the group's and course's names ("" when there is none) and
   // the list (nullptr when the course has no results yet).
@@ -31,6 +33,11 @@ class CScore : public MenuState {
   void Layout() override;
 
  private:
+  struct Cell {
+    int x = 0, y = 0;  // top-left corner
+    std::string text;
+  };
+  std::vector<Cell> ListCells() const;
   void DrawList() const;
   void Leave();
 

@@ -92,11 +92,11 @@ TEST_F(ScoreRun, AnAbortedRaceStoresNothing) {
 }
 
 // Pixels of white text (drawn over the background blue 102, 153, 204) in rows
-// [top, top + rows) between the list's left and right edges.
-int TextPixels(const Screenshot& s, int top, int rows) {
+// [top, top + rows) and columns [left, right).
+int TextPixels(const Screenshot& s, int top, int rows, int left, int right) {
   int text = 0;
   for (int y = top; y < top + rows && y < s.height; ++y) {
-    for (int x = s.width / 6; x < s.width * 5 / 6; ++x) {
+    for (int x = left; x < right && x < s.width; ++x) {
       const Rgba p = s.At(x, y);
       text += p.r > 170 && p.g > 200 && p.b > 220;
     }
@@ -106,8 +106,8 @@ int TextPixels(const Screenshot& s, int top, int rows) {
 
 // Player selection, U (no menu snow), three steps down to "Highscore list", the screen
 // pictured, then back to the main menu and quit. At 640 x 480 the first list row starts
-// at y = 239, below the course's frame, and "No entries for this race" at y = 284, both 15
-// pixels high.
+// at y = 239, below the course's frame, 15 pixels high; its place and points stand at the
+// list's left edge. "No entries for this race" takes the first row's place, centred.
 TEST_F(ScoreRun, TheScreenShowsTheListOrNoEntries) {
   struct Case {
     const char* name;
@@ -135,9 +135,10 @@ TEST_F(ScoreRun, TheScreenShowsTheListOrNoEntries) {
         << run.output;
     Screenshot s;
     ASSERT_TRUE(s.Load(shot)) << c.name;
-    const int rows = TextPixels(s, 239, 16), none = TextPixels(s, 284, 16);
-    EXPECT_EQ(rows > 50, c.entries) << c.name << ": " << rows << " text pixels in the first row";
-    EXPECT_EQ(none > 50, !c.entries) << c.name << ": " << none << " text pixels at No entries";
+    const int left = TextPixels(s, 239, 16, s.width / 6, s.width * 3 / 10);
+    const int middle = TextPixels(s, 239, 16, s.width * 3 / 8, s.width * 5 / 8);
+    EXPECT_EQ(left > 50, c.entries) << c.name << ": " << left << " text pixels at the place";
+    EXPECT_GT(middle, 50) << c.name << ": no names and no \"No entries\" in the first row";
   }
 }
 
