@@ -30,16 +30,15 @@
 #include "data/message_log.h"
 #include "data/settings.h"
 #include "effects/race_effects.h"
-#include "game/game_context.h"
 #include "offscreen_gl.h"
 #include "race/camera.h"
+#include "race/race_loading.h"
 #include "race/race_session.h"
 #include "render/graphics.h"
 #include "render/screen_size.h"
 #include "render/texture.h"
 #include "world/catalogue.h"
 #include "world/course.h"
-#include "world/environment.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,30 +132,47 @@ struct Weather {
   int snow = 3, wind = 2;
 };
 
+// A bench frame's part of a racing frame: the effects brought up to date (timed), then the
+// frame drawn with and without them, or without each part.
+class BenchFrame final : public RaceFrameObserver {
+ public:
+  BenchFrame(SDL_Window* window, RaceSession& race, RaceEffects& effects, bool parts, Figures& f)
+      : window_(window), race_(race), effects_(effects), parts_(parts), f_(f) {}
+  int frame = 0;
+  void Stepped(const RaceSession&, float) override {}
+  void Viewed(const RaceSession&, float dt) override {
+    auto start = Clock::now();
+    effects_.Update(race_, dt, EffectsPhase::Racing);
+    f_.update.push_back(Ms(start));
+    parts_ ? TimeParts(window_, race_, effects_, frame, f_)
+           : TimeWithAndWithout(window_, race_, effects_, frame, f_);
+    f_.spray = std::max(f_.spray, effects_.Spray().Particles().size());
+  }
+
+ private:
+  SDL_Window* window_;
+  RaceSession& race_;
+  RaceEffects& effects_;
+  bool parts_;
+  Figures& f_;
+};
+
 bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool parts,
                  Weather weather, Figures& f) {
-  ResetGameContext();
-  if (!LoadCourse(course, g_context.course_settings)) return false;
-  LoadEnvironment(course.environment, 0);
   static RaceSession race;
   static RaceEffects effects;
-  if (!LoadRaceCharacter(race, "")) return false;
-  race.setup.snow = parts ? 0 : weather.snow;
-  race.setup.wind = parts ? 0 : weather.wind;
+  RaceSetup setup;
+  setup.course = course.group + "/" + course.dir;
+  setup.snow = parts ? 0 : weather.snow;
+  setup.wind = parts ? 0 : weather.wind;
+  if (!LoadRace(race, setup, MakeRaceOptions(g_settings)).empty()) return false;
   StartRace(race);
-  UpdateView(race.body, race.camera, 1e-13f);
+  SnapView(race.body, race.camera);
   effects.Start(race);
-  for (int i = 0; i < frames && !TakeRaceOver(race) && !race.finished; ++i) {
-    Steer(race.controls, i);
-    StepRace(race, kStep);
-    UpdateView(race.body, race.camera, kStep);
-    auto start = Clock::now();
-    effects.Update(race, kStep, EffectsPhase::Racing);
-    f.update.push_back(Ms(start));
-    parts ? TimeParts(window, race, effects, i, f)
-          : TimeWithAndWithout(window, race, effects, i, f);
-    f.spray = std::max(f.spray, effects.Spray().Particles().size());
-    AdvanceRaceClock(race, kStep);
+  BenchFrame bench(window, race, effects, parts, f);
+  for (; bench.frame < frames && !race.finished; ++bench.frame) {
+    Steer(race.controls, bench.frame);
+    if (AdvanceRaceFrame(race, kStep, &bench)) break;
   }
   f.marks = effects.Marks().Count();
   race.setup.snow = 0;

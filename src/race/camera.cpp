@@ -116,6 +116,11 @@ void UpdateView(RacerBody& b, CameraSettings& camera, float dt) {
   }
 }
 
+void SnapView(RacerBody& body, CameraSettings& camera) {
+  body.viewInitialised = false;  // no last view to smooth from: the time step plays no part
+  UpdateView(body, camera, 0);
+}
+
 void SetViewMatrix(RacerBody& b, CameraSettings& camera, bool store) {
   Vec3 z = Normalized(-b.viewDirection);
   Vec3 x = Normalized(Cross(b.viewUp, z));

@@ -14,6 +14,10 @@ struct CameraSettings {
 
 // Per frame after the physics step: computes, smooths and loads the view.
 void UpdateView(RacerBody& body, CameraSettings& camera, float dt);
+// The view put straight where it belongs for the rider as it stands, without the smoothing
+// that follows it from the last view: a race's first picture, or after the rider was
+// moved by more than a frame's travel.
+void SnapView(RacerBody& body, CameraSettings& camera);
 // Builds the camera frame from the view position, direction and up and loads the
 // world-to-camera matrix; `store` keeps a copy as the camera's frozen view.
 void SetViewMatrix(RacerBody& body, CameraSettings& camera, bool store);

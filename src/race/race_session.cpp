@@ -2,7 +2,6 @@
 
 #include "data/files.h"
 #include "data/message_log.h"
-#include "data/settings.h"
 #include "data/sp_list.h"
 #include "race/physics.h"
 #include "render/graphics.h"
@@ -11,26 +10,27 @@
 #include "world/course_scene.h"
 #include "world/environment.h"
 
-bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir) {
-  return LoadCharacterShape(race.model, characterDir, race.characterFolder);
+bool LoadRaceCharacter(RaceSession& race, const std::string& charactersDir,
+                       const std::string& characterDir) {
+  return LoadCharacterShape(race.model, charactersDir, characterDir, race.characterFolder);
 }
 
-bool LoadCharacterShape(CCharacterModel& model, const std::string& characterDir,
-                        std::string& folder) {
+bool LoadCharacterShape(CCharacterModel& model, const std::string& charactersDir,
+                        const std::string& characterDir, std::string& folder) {
   std::string dir = characterDir;
   if (dir.empty()) {
     CSPList list;
-    if (!list.Load(g_settings.char_dir, "characters.lst") || list.Count() == 0) {
-      LogMessage("no characters in " + g_settings.char_dir);
+    if (!list.Load(charactersDir, "characters.lst") || list.Count() == 0) {
+      LogMessage("no characters in " + charactersDir);
       return false;
     }
     dir = SPGetString(list.Line(0), "dir", "");
   }
-  if (!model.LoadShape(JoinPath(g_settings.char_dir, dir), "shape.lst")) {
+  if (!model.LoadShape(JoinPath(charactersDir, dir), "shape.lst")) {
     LogMessage("cannot load the character " + dir);
     return false;
   }
-  folder = JoinPath(g_settings.char_dir, dir);
+  folder = JoinPath(charactersDir, dir);
   return true;
 }
 
@@ -45,6 +45,7 @@ void StartRace(RaceSession& race) {
   race.raceOverRequested = false;
   race.time = 0;
   race.finished = false;
+  race.runOut = 0;
   ResetItems(g_course);
   race.herring = 0;
   race.events.clear();
@@ -76,6 +77,21 @@ bool TakeRaceOver(RaceSession& race) {
   const bool requested = race.raceOverRequested;
   race.raceOverRequested = false;
   return requested;
+}
+
+bool AdvanceRaceFrame(RaceSession& race, float dt, RaceFrameObserver* observer) {
+  StepRace(race, dt);
+  if (observer != nullptr) observer->Stepped(race, dt);
+  bool over = TakeRaceOver(race);
+  if (race.finished) {
+    race.camera.distance += 2 * dt;  // metres per second: the rider runs out of the picture
+    race.runOut += dt;
+    over = over || race.runOut >= kMaxRunOut;
+  }
+  UpdateView(race.body, race.camera, dt);
+  if (observer != nullptr) observer->Viewed(race, dt);
+  AdvanceRaceClock(race, dt);
+  return over;
 }
 
 void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw, RaceFrameLayers* layers) {

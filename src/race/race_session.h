@@ -47,6 +47,7 @@ struct RaceSession {
   bool raceOverRequested = false;  // set by the simulation, taken by TakeRaceOver
   float time = 0;                  // seconds of racing; stops at the finish
   bool finished = false;           // the finish line was passed on a course with a run-out
+  float runOut = 0;                // seconds of racing since the finish line
   // Set when the held controls and the strokes under way were let go in mid-race (the end
   // of a pause); the next race-log line marks it and clears it.
   bool controlsReleased = false;
@@ -59,17 +60,23 @@ struct RaceSession {
   RaceStepObserver* stepObserver = nullptr;  // not owned; nullptr = nobody listens
 };
 
-// Loads the character in folder `characterDir` of the characters folder, or the first of
-// "characters.lst" when it is empty. False, with the reason logged, when it cannot.
-bool LoadRaceCharacter(RaceSession& race, const std::string& characterDir);
+// After the finish line the run-out ends the race at the latest after this many seconds.
+inline constexpr float kMaxRunOut = 10.0f;
+
+// Loads the character in folder `characterDir` of `charactersDir` (the data folder's
+// characters), or the first of its "characters.lst" when `characterDir` is empty. False,
+// with the reason logged, when it cannot.
+bool LoadRaceCharacter(RaceSession& race, const std::string& charactersDir,
+                       const std::string& characterDir);
 // The same into any model; `folder` becomes the character's folder.
-bool LoadCharacterShape(CCharacterModel& model, const std::string& characterDir,
-                        std::string& folder);
+bool LoadCharacterShape(CCharacterModel& model, const std::string& charactersDir,
+                        const std::string& characterDir, std::string& folder);
 
 // A new race on the loaded course: the body at the course's start sliding downhill, the
 // camera, controls and collision cache fresh, the clock at 0, no finish and no race-over
-// request, every herring collectable again and none counted, the wind of the setup's level
-// started from its seed.
+// request, no run-out, every herring collectable again and none counted, the wind of the
+// setup's level started from its seed. The camera is left unplaced: SnapView puts it
+// behind the rider for a first picture.
 void StartRace(RaceSession& race);
 // The simulation of one frame of dt seconds: tricks, the controls (or the steering of the
 // run-out after the finish), the physics step under the wind blowing, then the wind's walk.
@@ -79,6 +86,25 @@ void StepRace(RaceSession& race, float dt);
 void AdvanceRaceClock(RaceSession& race, float dt);
 // True once for each request to end the race (the finish, or the end of the run-out).
 bool TakeRaceOver(RaceSession& race);
+
+// What a screen adds to a racing frame, each at its place in the frame's order.
+class RaceFrameObserver {
+ public:
+  // After the step, before anything else: `race.events` holds what the step met.
+  virtual void Stepped(const RaceSession& race, float dt) = 0;
+  // The camera has followed, the clock not yet advanced: the frame's effects and picture.
+  virtual void Viewed(const RaceSession& race, float dt) = 0;
+
+ protected:
+  ~RaceFrameObserver() = default;
+};
+
+// One racing frame of dt seconds, the same for the game, its tools and its tests: the step
+// (StepRace), the end of the race (a request taken, or the run-out after the finish gone
+// on for kMaxRunOut, with the camera drawing back meanwhile), the camera following the
+// rider, then the race clock. True when the race is over with this frame. The observer,
+// when given, is told after the step and after the camera.
+bool AdvanceRaceFrame(RaceSession& race, float dt, RaceFrameObserver* observer = nullptr);
 
 // The drawing switches of the racing screens.
 struct RaceDrawSwitches {

@@ -17,16 +17,14 @@
 
 void CIntro::OnEnter() {
   ResetOnceMessages();
-  scene_.session.setup = ChosenRaceSetup(scene_);
   StartRace(scene_.session);
   StartRaceGhost(scene_.ghost);
-  UpdateView(scene_.session.body, scene_.session.camera, 1e-13f);
+  SnapView(scene_.session.body, scene_.session.camera);
   scene_.effects.Start(scene_.session);
   g_context.score = 0;
   g_context.race_result = -1;
   g_context.race_aborted = false;
   scene_.racingFrames = 0;
-  scene_.runOut = 0;
   StartAnimation();
   elapsed_ = 0;
   beat_ = 0;

@@ -12,6 +12,7 @@
 #include "gui/hud.h"
 #include "gui/menu_snow.h"
 #include "gui/menu_style.h"
+#include "race/race_loading.h"
 #include "render/render_mode.h"
 #include "states/screens.h"
 #include "world/course.h"
@@ -42,21 +43,20 @@ void CLoading::DrawLoadingText(float dt) {
 // The whole work happens in the first frame, after its picture is drawn.
 void CLoading::OnFrame(float dt) {
   DrawLoadingText(dt);
-  if (LoadRace()) {
+  if (LoadChosenRace()) {
     RequestState(g_intro);
   } else {
     LoadFailed();
   }
 }
 
-bool CLoading::LoadRace() {
+bool CLoading::LoadChosenRace() {
   const CourseEntry* course = ContextCourse();
   if (course == nullptr) return false;
-  g_context.course_settings.seed = ChosenRaceSetup(scene_).seed;
-  if (!LoadCourse(*course, g_context.course_settings)) return false;
+  RaceOptions options = ChosenRaceOptions();
+  g_context.course_settings.reloadItems = false;  // the trees regrow with this load only
+  if (!LoadRace(scene_.session, ChosenRaceSetup(scene_), options).empty()) return false;
   g_context.location = course->environment;
-  LoadEnvironment(g_context.location, g_context.light);
-  if (!LoadRaceCharacter(scene_.session, g_context.character)) return false;
   LoadRaceGhost(scene_.ghost, scene_.replay.playing);
   PrebakeHudFonts();
   return true;

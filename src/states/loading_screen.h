@@ -24,7 +24,7 @@ class CLoading : public State {
 
  private:
   void DrawLoadingText(float dt);
-  bool LoadRace();
+  bool LoadChosenRace();
   void LoadFailed();
 
   RaceScene& scene_;

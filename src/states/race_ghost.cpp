@@ -26,7 +26,8 @@ bool LoadGhostCharacter(RaceGhost& ghost) {
   const std::string& raced = ghost.run.header.character;
   const bool known = raced.empty() || FindCharacter(raced) != nullptr;
   std::string folder;
-  if (!LoadCharacterShape(ghost.model, known ? raced : g_context.character, folder)) return false;
+  const std::string& character = known ? raced : g_context.character;
+  if (!LoadCharacterShape(ghost.model, g_settings.char_dir, character, folder)) return false;
   RacingPose(ghost.model, false, {}, 0, kPoseSpeed, 0, 0);
   return true;
 }

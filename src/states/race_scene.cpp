@@ -74,6 +74,15 @@ RaceSetup ChosenRaceSetup(const RaceScene& scene) {
   return setup;
 }
 
+RaceOptions ChosenRaceOptions() {
+  RaceOptions options = MakeRaceOptions(g_settings);
+  const CourseLoadSettings& trees = g_context.course_settings;
+  options.regrowTrees = trees.reloadItems;
+  options.treeSize = trees.tree_size;
+  options.treeVariation = trees.tree_variation;
+  return options;
+}
+
 void PlayRaceEventSounds(const RaceSession& race) {
   for (const RaceEvent& e : race.events) {
     if (e.kind == RaceEventKind::TreeHit) {

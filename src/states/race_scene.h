@@ -9,6 +9,7 @@
 #include "character/keyframe.h"
 #include "effects/race_effects.h"
 #include "gui/hud.h"
+#include "race/race_loading.h"
 #include "race/race_session.h"
 #include "states/race_ghost.h"
 #include "states/race_replay.h"
@@ -17,8 +18,6 @@
 // The longest step a racing frame takes: a stall (a slow disk, a window the system held
 // back) is never turned into race time or one giant physics step.
 inline constexpr float kMaxRaceStep = 0.25f;
-// After the finish line the run-out ends the race at the latest after this many seconds.
-inline constexpr float kMaxRunOut = 10.0f;
 
 // The race log of a scripted run: one CSV line per racing frame, the header once.
 class RaceLogFile {
@@ -40,7 +39,6 @@ struct RaceScene {
   KeyframeAnim startAnimation;
   RaceLogFile log;
   long racingFrames = 0;  // racing frames of this race: the race log's frame numbers
-  float runOut = 0;       // seconds since the finish line
   RaceReplay replay;      // the race recorded, or the replay played
   RaceGhost ghost;        // the player's best run of a practice race, when it rides along
   ScreenCapture capture;  // C's pictures, taken on the racing, pause and race-over screens
@@ -49,6 +47,8 @@ struct RaceScene {
 // The race the player chose (g_context) under the run's seed, or the one of the replay
 // being played under the seed it was raced with.
 RaceSetup ChosenRaceSetup(const RaceScene& scene);
+// How the game's options and the player's choice of trees load a race.
+RaceOptions ChosenRaceOptions();
 // The sounds of what the last racing frame met: a tree hit, the herring taken.
 void PlayRaceEventSounds(const RaceSession& race);
 // The frame of every race screen: the course, the objects and the character as the

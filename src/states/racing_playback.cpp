@@ -27,29 +27,42 @@ void CRacing::RestartPlayback() {
   r.exhausted = false;
   r.recording.events.clear();
   scene_.racingFrames = 0;
-  scene_.runOut = 0;
   // The effects' streams seeded again: a race frame reached again by seeking looks as it did.
   scene_.effects.Start(s);
   playback_.SetPosition(0);
 }
 
+namespace {
+
+// A replay's racing frame as the screen plays it: the sounds of what the step met when the
+// frame is heard, and the effects; the picture comes once for all the frames of a screen
+// frame.
+class ReplayedFrame final : public RaceFrameObserver {
+ public:
+  ReplayedFrame(RaceScene& scene, bool heard) : scene_(scene), heard_(heard) {}
+  void Stepped(const RaceSession& race, float) override {
+    if (heard_) PlayRaceEventSounds(race);
+  }
+  void Viewed(const RaceSession& race, float dt) override {
+    scene_.effects.Update(race, dt, EffectsPhase::Racing);
+  }
+
+ private:
+  RaceScene& scene_;
+  bool heard_;
+};
+
+}  // namespace
+
 // One race frame of the replay, as the racing screen plays a raced one; false once the
-// replay has no more. Only a frame that is `heard` moves the sliding sound.
+// replay has no more. Only a frame that is `heard` moves the sliding sound. The replay
+// itself says when the race ends.
 bool CRacing::PlayRaceFrame(bool heard) {
   const float dt = BeginReplayFrame(scene_, kMaxRaceStep);
   if (dt < 0) return false;
-  RaceSession& s = scene_.session;
   if (heard) UpdateTerrainSound(dt);
-  StepRace(s, dt);
-  if (heard) PlayRaceEventSounds(s);
-  TakeRaceOver(s);  // the replay itself says when the race ends
-  if (s.finished) {
-    s.camera.distance += 2 * dt;
-    scene_.runOut += dt;
-  }
-  UpdateView(s.body, s.camera, dt);
-  scene_.effects.Update(s, dt, EffectsPhase::Racing);
-  AdvanceRaceClock(s, dt);
+  ReplayedFrame frame(scene_, heard);
+  AdvanceRaceFrame(scene_.session, dt, &frame);
   EndReplayFrame(scene_);
   // A frame played again after seeking back is already in the race log.
   if (scene_.racingFrames >= loggedFrames_) {

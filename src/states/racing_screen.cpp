@@ -133,19 +133,6 @@ void CRacing::UpdateTerrainSound(float dt) {
   sound_.FollowSpeed(b.velocity.Length());
 }
 
-// Ends the race when the simulation asks, or when the run-out after the finish line has
-// gone on for too long.
-void CRacing::CheckRaceOver(float dt) {
-  RaceSession& s = scene_.session;
-  bool over = TakeRaceOver(s);
-  if (s.finished) {
-    s.camera.distance += 2 * dt;
-    scene_.runOut += dt;
-    over = over || scene_.runOut >= kMaxRunOut;
-  }
-  if (over) RequestState(g_gameOver);
-}
-
 // "Go!" where the countdown stood, over the race's first beat, fading as it ends.
 void DrawGo(double raceTime) {
   if (!(raceTime < kCountdownBeat)) return;
@@ -158,24 +145,40 @@ void CRacing::LogFrame() {
   scene_.log.Write(RaceLogLine(scene_.racingFrames, scene_.session));
 }
 
+namespace {
+
+// The racing screen's part of a racing frame: the sounds of what the step met, then the
+// effects and the picture with "Go!" over it, and a screenshot when one was asked for.
+class ScreenFrame final : public RaceFrameObserver {
+ public:
+  ScreenFrame(RaceScene& scene, const RaceDrawSwitches& switches, float frameTime)
+      : scene_(scene), switches_(switches), frameTime_(frameTime) {}
+  void Stepped(const RaceSession& race, float) override { PlayRaceEventSounds(race); }
+  void Viewed(const RaceSession& race, float dt) override {
+    scene_.effects.Update(race, dt, EffectsPhase::Racing);
+    DrawRaceScene(scene_, switches_, frameTime_);
+    DrawGo(race.time);
+    scene_.capture.Frame(frameTime_);
+  }
+
+ private:
+  RaceScene& scene_;
+  const RaceDrawSwitches& switches_;
+  float frameTime_;  // seconds, as the frame measured it: the HUD's and the capture's time
+};
+
+}  // namespace
+
 void CRacing::OnFrame(float timeStep) {
   if (scene_.replay.playing) {
     PlaybackFrame(timeStep);
     return;
   }
   const float dt = BeginReplayFrame(scene_, std::min(timeStep, kMaxRaceStep));
-  RaceSession& s = scene_.session;
   UpdateTerrainSound(dt);
-  StepRace(s, dt);
-  PlayRaceEventSounds(s);
-  CheckRaceOver(dt);
-  UpdateView(s.body, s.camera, dt);
-  scene_.effects.Update(s, dt, EffectsPhase::Racing);
-  DrawRaceScene(scene_, switches_, timeStep);
-  DrawGo(s.time);
-  scene_.capture.Frame(timeStep);
-  AdvanceRaceClock(s, dt);
-  FollowRaceGhost(scene_.ghost, s);
+  ScreenFrame screen(scene_, switches_, timeStep);
+  if (AdvanceRaceFrame(scene_.session, dt, &screen)) RequestState(g_gameOver);
+  FollowRaceGhost(scene_.ghost, scene_.session);
   EndReplayFrame(scene_);
   LogFrame();
   ++scene_.racingFrames;

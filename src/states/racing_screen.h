@@ -60,7 +60,6 @@ class CRacing : public State {
   void Abort();
   void SetViewMode(int mode);
   void UpdateTerrainSound(float dt);
-  void CheckRaceOver(float dt);
   void LogFrame();
   // A replay played back (racing_playback.cpp).
   void StartPlayback();

@@ -27,9 +27,9 @@ class RaceEffectsTest : public ::testing::Test {
     race.setup.snow = snow;
     race.setup.wind = wind;
     race.setup.seed = seed;
-    ASSERT_TRUE(LoadRaceCharacter(race, ""));
+    ASSERT_TRUE(LoadRaceCharacter(race, g_settings.char_dir, ""));
     StartRace(race);
-    UpdateView(race.body, race.camera, 1e-13f);
+    SnapView(race.body, race.camera);
   }
   // One racing frame: carving left and right in turns, braking now and then.
   static void Frame(RaceSession& race, int i) {

@@ -44,7 +44,7 @@ TEST_F(CameraTest, ModeTwoStaysBehindInCourseAxes) {
 TEST_F(CameraTest, BelowTwoMetresPerSecondTheDirectionIsKept) {
   body_.viewMode = 1;
   body_.velocity = {0, 0, -10};
-  UpdateView(body_, camera_, 1e-13f);
+  SnapView(body_, camera_);
   Vec3 before = body_.viewPosition - body_.position;
   body_.velocity = {1.5, 0, 0};  // slow, and sideways
   body_.position += Vec3{0.5, 0, -0.5};
@@ -55,7 +55,7 @@ TEST_F(CameraTest, BelowTwoMetresPerSecondTheDirectionIsKept) {
 }
 
 TEST_F(CameraTest, AnUnknownModeLeavesTheViewAlone) {
-  UpdateView(body_, camera_, 1e-13f);
+  SnapView(body_, camera_);
   Vec3 kept = body_.viewPosition;
   body_.viewMode = 3;
   body_.position.z -= 5;
@@ -68,7 +68,7 @@ TEST_F(CameraTest, AnUnknownModeLeavesTheViewAlone) {
 
 TEST_F(CameraTest, FrustumClipsBoxesBehindAheadAndAcross) {
   body_.viewMode = 2;
-  UpdateView(body_, camera_, 1e-13f);
+  SnapView(body_, camera_);
   SetupViewFrustum(body_);
   const Vec3 c = body_.position;
   EXPECT_EQ(ClipBoxToFrustum(c + Vec3{-1, -1, 20}, c + Vec3{1, 1, 30}), OutsideFrustum);  // behind
@@ -79,7 +79,7 @@ TEST_F(CameraTest, FrustumClipsBoxesBehindAheadAndAcross) {
 }
 
 TEST_F(CameraTest, AFrozenViewStaysStill) {
-  UpdateView(body_, camera_, 1e-13f);
+  SnapView(body_, camera_);
   camera_.freezeRequested = true;
   UpdateView(body_, camera_, 0.1f);
   EXPECT_TRUE(camera_.frozen);

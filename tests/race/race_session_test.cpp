@@ -6,9 +6,11 @@
 
 #include "game/game_context.h"
 #include "race/physics.h"
+#include "race/race_loading.h"
 #include "race/race_log.h"
 #include "support/graphics_fixture.h"
 #include "support/race_fixture.h"
+#include "world/catalogue.h"
 #include "world/course.h"
 #include "world/environment.h"
 
@@ -19,7 +21,7 @@ class RaceSessionTest : public ::testing::Test {
   void Load(const std::string& course) {
     ResetGameContext();
     ASSERT_TRUE(fx_.LoadNamed(course, g_context.course_settings));
-    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    ASSERT_TRUE(LoadRaceCharacter(race_, g_settings.char_dir, ""));
     StartRace(race_);
   }
   // Frames of 1/60 s as glissade-sim runs them, until the race is over; the frame count.
@@ -84,13 +86,59 @@ TEST_F(RaceSessionTest, StartRaceLeavesNothingOfTheRaceBefore) {
   EXPECT_EQ(b.finishSpeed, 0);
   // And the second race runs as the first did.
   RaceSession fresh;
-  ASSERT_TRUE(LoadRaceCharacter(fresh, "ball"));
+  ASSERT_TRUE(LoadRaceCharacter(fresh, g_settings.char_dir, "ball"));
   StartRace(fresh);
   for (int i = 0; i < 120; ++i) {
     StepRace(race_, 1.0f / 60);
     StepRace(fresh, 1.0f / 60);
   }
   EXPECT_EQ(race_.body.position, fresh.body.position);
+}
+
+// The race log of a race loaded and started on `race` as the game does it, carving and
+// paddling off the start; `hits` counts the trees run into.
+std::string RideLoadedRace(RaceSession& race, const RaceSetup& setup, int& hits) {
+  RaceOptions options = MakeRaceOptions(g_settings);
+  options.scenery = false;
+  EXPECT_EQ(LoadRace(race, setup, options), "");
+  StartRace(race);
+  std::string log;
+  hits = 0;
+  for (long frame = 0; frame < 3600; ++frame) {
+    race.controls.paddle = frame < 90;
+    race.controls.left = frame >= 150 && frame % 120 < 40;
+    const bool over = AdvanceRaceFrame(race, 1.0f / 60);
+    for (const RaceEvent& e : race.events) hits += e.kind == RaceEventKind::TreeHit;
+    log += RaceLogLine(frame, race) + "\n";
+    if (over) break;
+  }
+  return log;
+}
+
+// Two windy races on one session, each loaded and started, ride the same lines as a race
+// on a session of its own: nothing of the first race (the herring taken, the tree hit, the
+// wind's walk, the finish and its run-out) is left for the second.
+TEST_F(RaceSessionTest, ASecondRaceOnTheSameSessionIsTheFirstOneAgain) {
+  // Where the wind and the steering take the rider: to the left edge (x 3) by 35 m down.
+  fx_.AddItem("herring", 14, 9);
+  fx_.AddItem("herring", 8, 22);
+  fx_.AddItem("tree", 3, 60, 4, 2);
+  fx_.AddSlope("windy", 150, true);
+  LoadCatalogue();
+  RaceSetup setup;
+  setup.course = "default/windy";
+  setup.wind = 2;
+  setup.seed = 7;
+  RaceSession twice;
+  int hits = 0;
+  const std::string first = RideLoadedRace(twice, setup, hits);
+  ASSERT_TRUE(twice.finished) << "the rider never passed the finish line";
+  ASSERT_GT(twice.herring, 0);
+  ASSERT_GT(hits, 0) << "the rider missed the tree";
+  ASSERT_GT(twice.wind.Speed(), 0);
+  EXPECT_EQ(RideLoadedRace(twice, setup, hits), first);
+  RaceSession fresh;
+  EXPECT_EQ(RideLoadedRace(fresh, setup, hits), first);
 }
 
 // A post stands in the rider's line 20 m down the course and a herring 20 m further on:
@@ -120,9 +168,9 @@ TEST_F(RaceSessionTest, AMissingCharacterIsReported) {
   fx_.AddSlope("plain");
   ResetGameContext();
   ASSERT_TRUE(fx_.LoadNamed("plain", g_context.course_settings));
-  EXPECT_FALSE(LoadRaceCharacter(race_, "nobody"));
+  EXPECT_FALSE(LoadRaceCharacter(race_, g_settings.char_dir, "nobody"));
   fx_.data.Write("char/characters.lst", "");
-  EXPECT_FALSE(LoadRaceCharacter(race_, ""));
+  EXPECT_FALSE(LoadRaceCharacter(race_, g_settings.char_dir, ""));
 }
 
 // A body fresh from InitRacerBody has no orientation until the first alignment at the end
@@ -191,10 +239,10 @@ class RaceFrameTest : public GraphicsTest {
     fx_.AddSlope("wood");
     ResetGameContext();
     ASSERT_TRUE(fx_.LoadNamed("wood", g_context.course_settings));
-    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    ASSERT_TRUE(LoadRaceCharacter(race_, g_settings.char_dir, ""));
     LoadEnvironment(0, 0);
     StartRace(race_);
-    UpdateView(race_.body, race_.camera, 1e-13f);
+    SnapView(race_.body, race_.camera);
   }
   // Draw calls of one frame.
   int Draws(const RaceDrawSwitches& draw) {
@@ -237,7 +285,7 @@ TEST_F(RaceSessionTest, HostileTerrainNumbersKeepTheMotionFinite) {
     fx.AddSlope("slope", 200);
     ResetGameContext();
     ASSERT_TRUE(fx.LoadNamed("slope", g_context.course_settings));
-    ASSERT_TRUE(LoadRaceCharacter(race_, ""));
+    ASSERT_TRUE(LoadRaceCharacter(race_, g_settings.char_dir, ""));
     StartRace(race_);
     for (int frame = 0; frame < 600; ++frame) {
       StepRace(race_, 1.0f / 60);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -196,6 +197,74 @@ TEST_F(RaceResultRun, KKeepsOnlyAFinishedRace) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(KeptFiles(), c.files) << c.script;
   }
+}
+
+// The keys of one race, from the press at frame `start` that ends its countdown: paddling
+// all the way, a carve each way, a jump and a short brake.
+std::string RaceKeys(int start) {
+  const struct {
+    int after;
+    const char* what;
+  } keys[] = {{0, "press Up"},        {30, "press Left"},    {55, "release Left"},
+              {70, "press Space"},    {71, "release Space"}, {90, "press Right"},
+              {115, "release Right"}, {140, "press Down"},   {150, "release Down"}};
+  std::string script;
+  for (const auto& k : keys) script += std::to_string(start + k.after) + " " + k.what + "\n";
+  return script;
+}
+
+// The racing lines of a race log, one race after another: each starts at its frame 0.
+std::vector<std::vector<std::string>> LoggedRaces(const std::string& log) {
+  std::vector<std::vector<std::string>> races;
+  std::istringstream in(log);
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    if (line.rfind("0,", 0) == 0 || races.empty()) races.emplace_back();
+    races.back().push_back(line);
+  }
+  return races;
+}
+
+// Two windy races in one game, the second started with R on the result of the first, ride
+// the race a freshly started game rides: the same lines, herring, a tree and the finish
+// included, with nothing reset by hand in between.
+TEST_F(RaceResultRun, ASecondRaceIsTheRaceOfAFreshGame) {
+  // The wind blows the rider to the left edge (x 3) by 30 m down: two herring and a tree
+  // on its way (a list's x counts from the right edge, its z up from the bottom).
+  game.AddSprint("windy", 60, false, 20,
+                 "*[name]herring[x]18.5[z]189[height]1[diam]1\n"
+                 "*[name]herring[x]24[z]177[height]1[diam]1\n"
+                 "*[name]spruce[x]25.1[z]174[height]4[diam]1.5\n");
+  auto race = [&](const std::string& script, long frames) {
+    const std::string log = game.dir.File("race.csv");
+    std::filesystem::remove(log);
+    GameRunResult run = game.Run(script,
+                                 "--practice default/windy --fixed-dt 0.02 --seed 7 --wind 2 "
+                                 "--width 160 --height 90 --frames " +
+                                     std::to_string(frames) + " --race-log " + log);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return LoggedRaces(game.dir.Read("race.csv"));
+  };
+  const auto fresh = race(RaceKeys(5), 560);
+  ASSERT_EQ(fresh.size(), 1u);
+  const std::vector<std::string>& once = fresh[0];
+  // The race as it should be: past the finish line (z -60) with both herring, slowed to
+  // the least speed (1.4 m/s) by the tree on the way.
+  double z = 0, speed = 0, slowest = 100;
+  int herring = 0;
+  for (const std::string& line : once) {
+    std::sscanf(line.c_str(), "%*d,%*f,%*f,%*f,%lf,%*f,%*f,%*f,%lf,%d", &z, &speed, &herring);
+    slowest = std::min(slowest, speed);
+  }
+  EXPECT_LE(z, -60) << once.back();
+  EXPECT_EQ(herring, 2);
+  EXPECT_LT(slowest, 1.5) << "the rider missed the tree";
+  const auto twice =
+      race(RaceKeys(5) + "540 release Up\n550 press R\n551 release R\n" + RaceKeys(570), 1100);
+  ASSERT_EQ(twice.size(), 2u) << "no second race";
+  EXPECT_EQ(twice[0], once);
+  EXPECT_EQ(twice[1], once) << "the second race rode another race";
 }
 
 }  // namespace

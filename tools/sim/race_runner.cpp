@@ -6,8 +6,8 @@
 
 #include "data/files.h"
 #include "data/settings.h"
-#include "game/game_context.h"
 #include "race/physics.h"
+#include "race/race_loading.h"
 #include "race/race_log.h"
 #include "race/race_session.h"
 #include "race/replay.h"
@@ -101,24 +101,19 @@ namespace {
 // it cannot be raced.
 std::string PrepareRace(const RunnerOptions& o, RaceSession& race) {
   LoadCatalogue(o.dataDir);
-  const CourseEntry* course = FindCourse(o.course);
-  ResetGameContext();
-  g_context.course_settings.mirrored = o.mirrored;
-  g_context.course_settings.seed = o.seed;
-  race.setup = {o.course, 0, 0, o.wind, o.mirrored, o.character, o.seed};
-  if (course == nullptr) return "no course '" + o.course + "' (GROUP/DIR) in the data folder";
-  if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
-  if (!LoadRaceCharacter(race, o.character)) return "the character did not load";
-  StartRace(race);
-  return {};
+  RaceOptions options = MakeRaceOptions(g_settings);
+  options.scenery = false;
+  const RaceSetup setup{o.course, 0, 0, o.wind, o.mirrored, o.character, o.seed};
+  std::string error = LoadRace(race, setup, options);
+  if (error.empty()) StartRace(race);
+  return error;
 }
 
-// One frame of the race; true when the race ended with it.
+// One frame of the race, its line written; true when the race ended with it.
 bool RunFrame(RaceSession& race, float dt, long frame, std::ostream& out) {
-  StepRace(race, dt);
-  AdvanceRaceClock(race, dt);
+  const bool over = AdvanceRaceFrame(race, dt);
   out << RaceLogLine(frame, race) << "\n";
-  return TakeRaceOver(race);
+  return over;
 }
 
 // The rider set down on the ground at (x, z), sliding along the surface at (vx, vz); the
@@ -214,15 +209,14 @@ std::string LoadReplayRace(const ReplayHeader& h, RaceSession& race) {
   std::string mismatch =
       ReplayMismatch(h, JoinPath(JoinPath(g_settings.courses_dir, course->group), course->dir));
   if (!mismatch.empty()) return mismatch;
-  ResetGameContext();
-  g_context.course_settings.mirrored = h.mirrored;
-  g_context.course_settings.tree_size = h.treeSize;
-  g_context.course_settings.tree_variation = h.treeVariation;
-  g_context.course_settings.seed = h.seed;
-  race.setup = {h.course, h.light, h.snow, h.wind, h.mirrored, h.character, h.seed};
-  if (!LoadCourse(*course, g_context.course_settings)) return "the course did not load";
+  RaceOptions options = MakeRaceOptions(g_settings);
+  options.scenery = false;
+  options.treeSize = h.treeSize;
+  options.treeVariation = h.treeVariation;
+  const RaceSetup setup{h.course, h.light, h.snow, h.wind, h.mirrored, h.character, h.seed};
+  const std::string error = LoadRace(race, setup, options);
+  if (!error.empty()) return error;
   if (CourseObjectsHash() != h.objects) return "the course's objects are not the recorded ones";
-  if (!LoadRaceCharacter(race, h.character)) return "the character did not load";
   return {};
 }
 
@@ -248,10 +242,7 @@ int RunReplay(const RunnerOptions& o, std::ostream& out, std::ostream& err) {
   for (const ReplayEvent& e : replay.events) {
     ApplyReplayEvent(race, e);
     if (e.kind != ReplayEventKind::Step) continue;
-    StepRace(race, e.dt);
-    AdvanceRaceClock(race, e.dt);
-    out << RaceLogLine(frame++, race) << "\n";
-    if (TakeRaceOver(race)) break;
+    if (RunFrame(race, e.dt, frame++, out)) break;
   }
   return 0;
 }

@@ -4,8 +4,9 @@
 
 #include "character/keyframe.h"
 #include "data/settings.h"
-#include "game/game_context.h"
+#include "race/camera.h"
 #include "race/physics.h"
+#include "race/race_loading.h"
 #include "race/race_session.h"
 #include "render/draw_shortcuts.h"
 #include "render/screen_size.h"
@@ -122,30 +123,26 @@ bool PrepareScene(const SnapshotOptions& o, std::string& error) {
   if (o.detail > 0) g_settings.detail_level = o.detail;
   SetScreenSize(o.width, o.height);
   LoadCatalogue();
-  const CourseEntry* course = FindCourse(o.course);
-  ResetGameContext();
-  g_context.course_settings.mirrored = o.mirrored;
-  g_context.light = o.light;
-  session.setup.light = o.light;
-  if (course == nullptr || !LoadCourse(*course, g_context.course_settings)) {
-    error = "cannot load the course " + o.course;
-    return false;
-  }
-  LoadEnvironment(course->environment, o.light);
-  if (!LoadRaceCharacter(session, o.character)) {
-    error = "cannot load the character " + (o.character.empty() ? "list" : o.character);
+  RaceSetup setup;
+  setup.course = o.course;
+  setup.light = o.light;
+  setup.mirrored = o.mirrored;
+  setup.character = o.character;
+  const std::string failed = LoadRace(session, setup, MakeRaceOptions(g_settings));
+  if (!failed.empty()) {
+    error = "cannot load the race: " + failed;
     return false;
   }
   session.body.viewMode = o.view;
   PlaceRider(o.distance);
-  UpdateView(session.body, session.camera, 1e-13f);
+  SnapView(session.body, session.camera);
   OrbitCamera(o.orbit);
   return true;
 }
 
 void MoveScene(double metres) {
   PlaceRider(g_course.start.z - session.body.position.z + metres, true);
-  UpdateView(session.body, session.camera, 1.0f / 60);
+  SnapView(session.body, session.camera);
 }
 
 void DrawScene() {
