@@ -1,6 +1,7 @@
 #include "world/course_objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "data/files.h"
@@ -102,15 +103,26 @@ ObjectSize SizeForType(int type, const CourseLoadSettings& s, RandomStream& rand
   }
 }
 
-// A vertical picture of width `diam` and height `height` standing on the origin, centred
-// on it and spanning the horizontal direction `side`: the trapezoids of its outline, each
-// corner placed where it lies on the whole picture.
+// Where a picture stands: its foot in world coordinates, turned about the vertical by the
+// angle whose cosine and sine are given (counter-clockwise seen from above, as glRotated).
+struct Stand {
+  Vec3 foot;
+  double cosTurn = 1, sinTurn = 0;
+};
+
+// A vertical picture of width `diam` and height `height` standing centred on its foot and
+// spanning the horizontal direction `side`: the trapezoids of its outline, each corner placed
+// where it lies on the whole picture. The corners go out in world coordinates, so that
+// every picture of a frame shares the camera's matrix and pictures of one texture reach the
+// renderer as one draw.
 void Billboard(const Vec3& side, double diam, double height,
-               const std::vector<OutlineEdge>& outline) {
+               const std::vector<OutlineEdge>& outline, const Stand& at) {
   auto corner = [&](float s, float t) {
     const Vec3 across = side * (diam * (s - 0.5));
     glTexCoord2f(s, t);
-    glVertex3d(across.x, height * (1 - t), across.z);
+    glVertex3d(at.foot.x + at.cosTurn * across.x + at.sinTurn * across.z,
+               at.foot.y + height * (1 - t),
+               at.foot.z - at.sinTurn * across.x + at.cosTurn * across.z);
   };
   glBegin(GL_QUADS);
   for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
@@ -279,17 +291,17 @@ void DrawObjects(const CourseWorld& w, const Vec3& camera) {
   ScopedRenderMode mode(CourseObjects);
   glColor4f(1, 1, 1, 1);
   int bound = -1;
+  // Above the lowest detail every tree is turned by 1 degree about the vertical.
+  const double turn = g_settings.detail_level > 1 ? 1 * M_PI / 180.0 : 0;
+  const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
   for (const auto& t : w.trees) {
     if (!InClipBand(t.pos.z, camera) || !objectTypes[t.type].draw) continue;
     BindType(t.type, bound);
-    glPushMatrix();
-    glTranslated(t.pos.x, t.pos.y, t.pos.z);
-    if (g_settings.detail_level > 1) glRotated(1, 0, 1, 0);
+    const Stand at{t.pos, cosTurn, sinTurn};
     const auto& outline = objectTypes[t.type].outline;
     const CrossedQuads quads = QuadsToDraw(t.pos, camera);
-    if (quads.facingZ) Billboard({1, 0, 0}, t.diam, t.height, outline);
-    if (quads.facingX) Billboard({0, 0, 1}, t.diam, t.height, outline);
-    glPopMatrix();
+    if (quads.facingZ) Billboard({1, 0, 0}, t.diam, t.height, outline, at);
+    if (quads.facingX) Billboard({0, 0, 1}, t.diam, t.height, outline, at);
   }
   for (const auto& item : w.items) {
     const ObjectType& type = objectTypes[item.type];
@@ -298,10 +310,7 @@ void DrawObjects(const CourseWorld& w, const Vec3& camera) {
     Vec3 d = type.usenorm ? type.norm : camera - item.pos;
     d.y = 0;
     d.Normalize();
-    glPushMatrix();
-    glTranslated(item.pos.x, item.pos.y, item.pos.z);
-    Billboard({-d.z, 0, d.x}, item.diam, item.height, type.outline);
-    glPopMatrix();
+    Billboard({-d.z, 0, d.x}, item.diam, item.height, type.outline, Stand{item.pos});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -255,8 +256,14 @@ TEST_F(DrawObjectsTest, BeyondTheDetailDistanceATreeShowsTheQuadFacingTheCamera)
     w.trees.push_back({c.tree, 2, 1, 0});
     bool alongX = false, alongZ = false;
     gfx::SetDrawObserver([&](const gfx::DrawRecord& r) {
-      for (std::size_t i = 0; i < r.vertices.size(); i += 6) {
-        (r.vertices[i].pos[2] == 0 ? alongX : alongZ) = true;  // six vertices a trapezoid
+      // Six vertices a trapezoid; one in the x-y plane spans x (turned by only 1 degree).
+      for (std::size_t i = 0; i + 5 < r.vertices.size(); i += 6) {
+        float spanX = 0, spanZ = 0;
+        for (std::size_t k = i + 1; k < i + 6; ++k) {
+          spanX = std::max(spanX, std::abs(r.vertices[k].pos[0] - r.vertices[i].pos[0]));
+          spanZ = std::max(spanZ, std::abs(r.vertices[k].pos[2] - r.vertices[i].pos[2]));
+        }
+        (spanX > spanZ ? alongX : alongZ) = true;
       }
     });
     gfx::BeginFrame({kSize, kSize});
@@ -265,6 +272,36 @@ TEST_F(DrawObjectsTest, BeyondTheDetailDistanceATreeShowsTheQuadFacingTheCamera)
     EXPECT_EQ(alongX, c.alongX) << c.what;
     EXPECT_EQ(alongZ, c.alongZ) << c.what;
   }
+}
+
+// Trees and items reach the renderer in world coordinates under the camera's own matrix, so
+// that the pictures of one texture merge into one draw instead of one draw each.
+TEST_F(DrawObjectsTest, EveryPictureIsDrawnUnderTheCamerasMatrix) {
+  Prepare(10, 2);
+  CourseWorld w;
+  for (const Vec3& p : {Vec3{3, 1, -5}, Vec3{-4, 2, -30}, Vec3{12, -1, -60}})
+    w.trees.push_back({p, 4, 2, 1});
+  w.items.push_back({{1, 0, -8}, 1, 1, kItemCollectable, 0});
+  std::vector<std::array<float, 16>> matrices;
+  std::vector<float> heights;  // of every corner, in the world
+  gfx::SetDrawObserver([&](const gfx::DrawRecord& r) {
+    std::array<float, 16> m;
+    std::copy(std::begin(r.constants.uModelView), std::end(r.constants.uModelView), m.begin());
+    matrices.push_back(m);
+    for (const gfx::Vertex& v : r.vertices) heights.push_back(v.pos[1]);
+  });
+  gfx::BeginFrame({kSize, kSize});
+  gfx::glMatrixMode(gfx::GL_MODELVIEW);
+  gfx::glLoadIdentity();
+  gfx::glTranslated(0, -1.5, 0);  // the camera's matrix
+  DrawObjects(w, {0, 1.5, 0});
+  gfx::EndFrame();
+  ASSERT_EQ(matrices.size(), 2u + 1 + 1 + 1);  // the near tree crosswise, the far ones one quad
+  for (const auto& m : matrices) EXPECT_EQ(m, matrices.front());
+  EXPECT_FLOAT_EQ(matrices.front()[13], -1.5f) << "the camera's own translation";
+  // The pictures stand on their feet in the world: from -1 (the lowest foot) to 6 m.
+  EXPECT_FLOAT_EQ(*std::min_element(heights.begin(), heights.end()), -1.0f);
+  EXPECT_FLOAT_EQ(*std::max_element(heights.begin(), heights.end()), 6.0f);
 }
 
 // A tree picture: a green crown narrowing to its top over a trunk, the rest transparent.
