@@ -113,7 +113,9 @@ TEST(EffectsContent, FlakesAreSoftDots) {
         inked += alpha(x, y) > 0;
         soft += alpha(x, y) > 0 && alpha(x, y) < 200;
         const bool edge = x == x0 || y == y0 || x == x0 + 31 || y == y0 + 31;
-        if (edge) EXPECT_EQ(alpha(x, y), 0) << "quadrant " << q << " reaches its edge at " << x;
+        if (edge) {
+          EXPECT_EQ(alpha(x, y), 0) << "quadrant " << q << " reaches its edge at " << x;
+        }
       }
     }
     EXPECT_GT(soft, inked / 3) << "quadrant " << q << " has a hard rim";
