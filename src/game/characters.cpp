@@ -20,17 +20,12 @@ namespace {
 
 // Fills the entry from its folder; false when the character cannot be raced.
 bool LoadCharacterFolder(CCharacterEntry& entry) {
-  const std::string folder = JoinPath(g_settings.char_dir, entry.dir);
+  const std::string folder = CharacterFolder(entry.dir);
   if (entry.dir.empty() || !FileExists(folder)) return false;
   CCharacterModel model;
   if (!model.LoadShape(folder, "shape.lst")) {
     LogMessage("could not load character shape", folder);
     return false;
-  }
-  entry.preview = std::make_unique<CTexture>();
-  if (!entry.preview->Load(folder, "preview.png", false)) {
-    LogMessage("could not load previewfile of character", folder);
-    entry.preview.reset();
   }
   KeyframeAnim anim;
   LoadKeyframes(anim, folder, "start.lst");
@@ -74,6 +69,6 @@ const CCharacterEntry* FindCharacter(const std::string& dir) {
   return nullptr;
 }
 
-void ReleaseCharacterPreviews() {
-  for (auto& c : g_characters) c.preview.reset();
+std::string CharacterFolder(const std::string& dir) {
+  return JoinPath(g_settings.char_dir, dir);
 }

@@ -1,20 +1,17 @@
 // The playable characters of "characters.lst" in the characters folder: each has a folder
-// with its preview picture, its shape and its four animations. Only characters whose shape
-// loads are offered; the game context keeps the chosen one by its folder name.
+// with its preview picture (shown by the player selection, which holds it), its shape and
+// its four animations. Only characters whose shape loads are offered; the game context keeps
+// the chosen one by its folder name.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "render/texture.h"
-
 struct CCharacterEntry {
-  std::string name;  // shown in the chooser; the folder name when the line has none
-  std::string dir;   // folder below the characters folder: the character's stable key
-  int type = -1;     // "spheres" 0, "3d" 1, anything else -1
-  std::unique_ptr<CTexture> preview;  // nullptr when the folder has no usable preview.png
-  bool end_animations = false;        // finish, won-race and lost-race animations all load
+  std::string name;             // shown in the chooser; the folder name when the line has none
+  std::string dir;              // folder below the characters folder: the character's stable key
+  int type = -1;                // "spheres" 0, "3d" 1, anything else -1
+  bool end_animations = false;  // finish, won-race and lost-race animations all load
 };
 
 extern std::vector<CCharacterEntry> g_characters;  // one for the whole run
@@ -27,5 +24,5 @@ int CharacterType(const std::string& type);
 bool LoadCharacters();
 // The character in folder `dir`, or nullptr.
 const CCharacterEntry* FindCharacter(const std::string& dir);
-// Frees the preview pictures (they are only shown on the player selection).
-void ReleaseCharacterPreviews();
+// The folder of the character in folder `dir` (its shape, animations and preview.png).
+std::string CharacterFolder(const std::string& dir);

@@ -22,18 +22,14 @@ bool LoadAvatars() {
                  std::to_string(kMaxAvatars) + " avatars are used");
       break;
     }
-    auto entry = std::make_unique<CAvatarEntry>();
-    entry->file = SPGetString(line, "file", "unknown");
-    entry->texture = std::make_unique<CTexture>();
-    if (!entry->texture->Load(g_settings.players_dir, entry->file, true)) continue;
-    g_players.avatars.push_back(std::move(entry));
+    g_players.avatars.push_back({SPGetString(line, "file", "unknown")});
   }
   return true;
 }
 
 const CAvatarEntry* FindAvatar(const std::string& file) {
-  for (const auto& a : g_players.avatars) {
-    if (a->file == file) return a.get();
+  for (const CAvatarEntry& a : g_players.avatars) {
+    if (a.file == file) return &a;
   }
   return nullptr;
 }

@@ -4,18 +4,15 @@
 //
 // Players are only ever appended while the game runs, so an index names one player until
 // the next load; the game context keeps that index. A player keeps its avatar's file name,
-// so a name the avatar list does not know survives a save.
+// so a name the avatar list does not know survives a save. The pictures themselves belong
+// to the screens that show them.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "render/texture.h"
-
 struct CAvatarEntry {
-  std::string file;  // as written in avatars.lst
-  std::unique_ptr<CTexture> texture;
+  std::string file;  // as written in avatars.lst: a picture in the players folder
 };
 
 struct CPlayerEntry {
@@ -33,7 +30,7 @@ struct CPlayerEntry {
 enum class UserFileState { NotTried, Absent, Loaded, Failed, Partial };
 
 struct PlayerCatalogue {
-  std::vector<std::unique_ptr<CAvatarEntry>> avatars;
+  std::vector<CAvatarEntry> avatars;
   std::vector<CPlayerEntry> players;
   UserFileState fileState = UserFileState::NotTried;
 };
@@ -51,8 +48,8 @@ inline constexpr std::size_t kMaxStoredNameBytes = 64;
 std::string UnreadableLinesText(const std::string& path, std::size_t count);
 std::string NotSavedText(UserFileState state, const std::string& what, const std::string& path);
 
-// Reads avatars.lst from g_settings.players_dir after emptying the list; pictures that do
-// not load are skipped. False only when the list itself cannot be read.
+// Reads avatars.lst from g_settings.players_dir after emptying the list (the screens offer
+// only the avatars whose picture loads). False only when the list itself cannot be read.
 bool LoadAvatars();
 // The first avatar with exactly this file name, or nullptr.
 const CAvatarEntry* FindAvatar(const std::string& file);

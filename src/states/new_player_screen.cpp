@@ -13,12 +13,28 @@
 
 void CNewPlayer::OnEnter() {
   PlayMusic(g_settings.menu_music);
+  pictures_.Clear();
+  offered_.clear();
+  for (const CAvatarEntry& a : g_players.avatars) {
+    if (pictures_.Get(g_settings.players_dir, a.file, true) != nullptr) offered_.push_back(a.file);
+  }
   avatar_ = 0;
   name_.clear();
   message_.clear();
   widgets_.Reset();
   avatarChooser_ = nullptr;
   Layout();
+}
+
+void CNewPlayer::OnLeave() {
+  offered_.clear();
+  pictures_.Clear();
+}
+
+std::string CNewPlayer::ChosenAvatar() const {
+  const int a = avatarChooser_ != nullptr ? avatarChooser_->Value() : -1;
+  return a >= 0 && a < static_cast<int>(offered_.size()) ? offered_[static_cast<std::size_t>(a)]
+                                                         : "";
 }
 
 void CNewPlayer::Layout() {
@@ -39,7 +55,7 @@ void CNewPlayer::Layout() {
   previewLeft_ = left + 80;
   previewTop_ = H * 52 / 100;
   previewSize_ = static_cast<int>(75 * scale);
-  const int avatars = static_cast<int>(g_players.avatars.size());
+  const int avatars = static_cast<int>(offered_.size());
   avatarChooser_ = widgets_.CreateUpDown(previewLeft_ + previewSize_ + 12,
                                          previewTop_ + (previewSize_ - TUpDown::Height()) / 2, 0,
                                          avatars - 1, avatar_);
@@ -70,9 +86,8 @@ void CNewPlayer::OnFrame(float dt) {
   DrawMenuBackground(g_screen.scale);
   const int H = g_screen.height;
   DrawCentredLine(H * 30 / 100, Text(kTextNewPlayerTitle), MenuFontSize(24), colors::White);
-  const int a = avatarChooser_->Value();
-  if (a >= 0 && a < static_cast<int>(g_players.avatars.size())) {
-    DrawFramedTexture(g_players.avatars[static_cast<std::size_t>(a)]->texture.get(), previewLeft_,
+  if (const std::string avatar = ChosenAvatar(); !avatar.empty()) {
+    DrawFramedTexture(pictures_.Get(g_settings.players_dir, avatar, true), previewLeft_,
                       previewTop_, previewSize_, previewSize_, 2,
                       avatarChooser_->focus ? colors::HighlightYellow : colors::White);
   }
@@ -84,10 +99,7 @@ void CNewPlayer::OnFrame(float dt) {
 
 // The player gets the chosen avatar, or none when there are no avatars.
 void CNewPlayer::CreateNewPlayer() {
-  const int a = avatarChooser_->Value();
-  const bool haveAvatar = a >= 0 && a < static_cast<int>(g_players.avatars.size());
-  const std::string avatar = haveAvatar ? g_players.avatars[static_cast<std::size_t>(a)]->file : "";
-  switch (CreatePlayer(field_->Value(), avatar)) {
+  switch (CreatePlayer(field_->Value(), ChosenAvatar())) {
     case NameCheck::Ok:  // the player selection opens on the player just made
       RequestState(g_regist);
       break;

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "render/texture_cache.h"
 #include "states/menu_state.h"
 
 class CNewPlayer : public MenuState {
  public:
   void OnEnter() override;
+  void OnLeave() override;
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
@@ -22,9 +25,14 @@ class CNewPlayer : public MenuState {
  private:
   void Activate(const TWidget* widget);
   void CreateNewPlayer();
+  // The file of the avatar the chooser stands on; "" when none is offered.
+  std::string ChosenAvatar() const;
 
   int previewLeft_ = 0, previewTop_ = 0, previewSize_ = 0;
-  int avatar_ = 0;
+  int avatar_ = 0;  // the chooser's value: an index into offered_
+  // The files of the avatars offered: those of the list whose picture loads, in its order.
+  std::vector<std::string> offered_;
+  TextureCache pictures_;  // their pictures, from entering the screen to leaving it
   std::string name_;
   std::string message_;  // why the last name was refused
   TUpDown* avatarChooser_ = nullptr;

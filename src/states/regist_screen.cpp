@@ -49,6 +49,7 @@ void CRegist::OnEnter() {
     character_ = RememberedCharacter(*player);
   }
   followedPlayer_ = player_;
+  pictures_.Clear();  // loaded anew, in case the graphics were restarted since
   widgets_.Reset();
   playerChooser_ = characterChooser_ = nullptr;
   Layout();
@@ -110,16 +111,18 @@ void CRegist::OnFrame(float dt) {
     const CPlayerEntry& player = g_players.players[static_cast<std::size_t>(p)];
     playerName_->SetText(player.name);
     const CAvatarEntry* avatar = FindAvatar(player.avatar);
-    DrawFramedTexture(avatar != nullptr ? avatar->texture.get() : nullptr, q.left + (q.w - q.s) / 2,
-                      y, q.s, q.s, 3, colors::White);
+    const CTexture* picture =
+        avatar != nullptr ? pictures_.Get(g_settings.players_dir, avatar->file, true) : nullptr;
+    DrawFramedTexture(picture, q.left + (q.w - q.s) / 2, y, q.s, q.s, 3, colors::White);
   }
   playerName_->FollowFocus(playerChooser_->focus);
   if (c >= 0 && c < static_cast<int>(g_characters.size())) {
     const CCharacterEntry& character = g_characters[static_cast<std::size_t>(c)];
     characterName_->SetText(character.name);
-    if (character.preview != nullptr) {
-      DrawFramedTexture(character.preview.get(), q.left + q.w + q.g + (q.w - q.s) / 2, y, q.s, q.s,
-                        3, colors::White);
+    const CTexture* preview = pictures_.Get(CharacterFolder(character.dir), "preview.png");
+    if (preview != nullptr) {
+      DrawFramedTexture(preview, q.left + q.w + q.g + (q.w - q.s) / 2, y, q.s, q.s, 3,
+                        colors::White);
     }
   }
   characterName_->FollowFocus(characterChooser_->focus);
@@ -153,7 +156,7 @@ void CRegist::QuitRegistration() {
       SavePlayers();
     }
   }
-  ReleaseCharacterPreviews();
+  pictures_.Clear();  // shown on this screen only
   RequestState(g_gameTypeSelect);
 }
 

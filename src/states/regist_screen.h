@@ -2,6 +2,7 @@
 // new player. Left and Right change the focused chooser; Up, Down and Tab move the focus.
 #pragma once
 
+#include "render/texture_cache.h"
 #include "states/menu_state.h"
 
 class CRegist : public MenuState {
@@ -31,4 +32,7 @@ class CRegist : public MenuState {
   TTextButton* registerNew_ = nullptr;
   TFramedText* playerName_ = nullptr;
   TFramedText* characterName_ = nullptr;
+  // The players' avatars and the characters' previews, loaded as shown; freed as the
+  // screen is left for the menus and renewed as it is entered.
+  TextureCache pictures_;
 };
