@@ -214,6 +214,18 @@ TEST_F(MenuLayout, NoMenuScreenOverlapsItselfOrLeavesTheWindow) {
   CheckMenu("cup", 20);
   Go(g_event.LeaveQuestion());
   CheckMenu("leaving the cup", 1);
+  // The cup over: won with every race met at the highest level, lost with every race failed.
+  for (const int result : {2, -1}) {
+    g_event.Enter(CupEntry::Chosen);
+    Frame();
+    g_context.race_result = result;
+    for (int i = 0; i < 20 && g_event.Progress().ready == CupReady::Racing; ++i) {
+      g_event.Enter(CupEntry::RaceOver);
+      Frame();
+    }
+    ASSERT_NE(g_event.Progress().ready, CupReady::Racing);
+    CheckMenu(result < 0 ? "cup lost" : "cup won", 3);
+  }
 }
 
 TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
@@ -228,11 +240,15 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
   g_racing.OnKey(key::Up, true, 0, 0);
   Press(key::Letter('P'));
   ASSERT_EQ(g_stateManager.current, &g_paused);
-  Check("pause", 1, [] {
+  auto pause = [] {
     std::vector<MouseRect> rects;
     g_paused.DrawnRects(rects);
     return rects;
-  });
+  };
+  Check("pause", 1, pause);
+  g_stateManager.padLastUsed = true;
+  Check("pause, the pad's words", 1, pause);
+  g_stateManager.padLastUsed = false;
   auto result = [] {
     std::vector<MouseRect> rects;
     g_gameOver.DrawnRects(rects);
@@ -257,6 +273,9 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
   ASSERT_TRUE(resultShown());
   Press(key::Letter('K'));
   Check("result of a finished race", 18, result);
+  g_stateManager.padLastUsed = true;
+  Check("result of a finished race, the pad's buttons", 18, result);
+  g_stateManager.padLastUsed = false;
   // In a cup: the lives won or lost and what the race asked.
   ASSERT_FALSE(g_events.races.empty());
   g_context.game_type = 1;
