@@ -15,6 +15,7 @@
 #include "data/sp_list.h"
 #include "math/vec_math.h"
 
+struct MouseRect;
 struct RacerBody;
 
 // What a cup race asks for at levels 0 (bronze), 1 (silver) and 2 (gold): herring to
@@ -69,6 +70,10 @@ void PrebakeGhostSplitFont();
 // Draws the whole HUD (nothing unless hud_visible). Leaves the 2D projection current: the
 // race screens restore the 3D projection after it.
 void DrawHud(const HudView& view, HudState& state, float frameTime);
+
+// What the HUD keeps in the window's lower right corner, which a screen drawn over the race
+// leaves free: the speed dial's picture and the course progress bar, as window rectangles.
+void HudCornerRects(std::vector<MouseRect>& rects);
 
 // The steps of DrawHud. They expect the 2D view to be current; DrawSpeedGauge selects
 // render mode HudGauge itself, the others but DrawGaugeSector expect HudOverlay.

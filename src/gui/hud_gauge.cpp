@@ -6,6 +6,7 @@
 #include "data/settings.h"
 #include "gui/hud.h"
 #include "gui/hud_text.h"
+#include "gui/widgets.h"
 #include "render/graphics.h"
 #include "render/render_mode.h"
 #include "render/texture.h"
@@ -137,6 +138,12 @@ void DrawSpeedGauge(double kmh, double jumpAmount) {
   glBindTexture(GL_TEXTURE_2D, outline->id);
   RawQuad(0, 0, kGaugeSize, kGaugeSize);
   glPopMatrix();
+}
+
+void HudCornerRects(std::vector<MouseRect>& rects) {
+  const int W = g_screen.width, H = g_screen.height, size = static_cast<int>(kGaugeSize);
+  rects.push_back({W - size, H - size, size, size});
+  rects.push_back({W - 48, H - 280, 32, 128});
 }
 
 double CourseProgress(double positionZ, double playLength) {

@@ -12,6 +12,7 @@
 #include "game/game_context.h"
 #include "game/highscores.h"
 #include "game/race_result.h"
+#include "gui/hud.h"
 #include "gui/menu_style.h"
 #include "race/camera.h"
 #include "render/drawables.h"
@@ -192,7 +193,9 @@ void CGameOver::OnFrame(float timeStep) {
 }
 
 void CGameOver::DrawnRects(std::vector<MouseRect>& rects) const {
-  if (!endAnimation_.active) ShowResult(&rects);
+  if (endAnimation_.active) return;
+  ShowResult(&rects);
+  if (g_settings.hud_visible) HudCornerRects(rects);
 }
 
 // The result box, the highscore place of a practice race, and how to go on (a picture
@@ -245,10 +248,16 @@ void CGameOver::ShowPrompts(std::vector<MouseRect>* rects) const {
   DrawPromptLine(ink, 0, prompt);
   if (CanRaceGhost()) DrawPromptLine(ink, 1, part("G", kGhostButton, kTextRaceYourGhost));
   if (!keptPath_.empty()) {
-    // A long path gives up its middle, so that the line stays inside the window.
+    // A long path gives up its middle, so that the line, centred, stays clear of the HUD's
+    // corner and so inside the window.
+    std::vector<MouseRect> corner;
+    HudCornerRects(corner);
+    int cornerLeft = g_screen.width;
+    for (const MouseRect& r : corner) cornerLeft = std::min(cornerLeft, r.left);
     const std::string label = Text(kTextReplayKeptAs) + " ";
     const unsigned size = static_cast<unsigned>(PromptSize());
-    const int room = g_screen.width - 2 * static_cast<int>(size) - LineWidth(label, size);
+    const int room =
+        2 * (cornerLeft - g_screen.width / 2) - 2 * static_cast<int>(size) - LineWidth(label, size);
     DrawPromptLine(ink, 2, label + FitByCuttingMiddle(keptPath_, size, room));
   }
 }

@@ -3,6 +3,7 @@
 #include "app/state_manager.h"
 #include "data/settings.h"
 #include "data/translations.h"
+#include "gui/hud.h"
 #include "gui/menu_style.h"
 #include "race/camera.h"
 #include "render/drawables.h"
@@ -38,6 +39,7 @@ void CPaused::DrawnRects(std::vector<MouseRect>& rects) const {
   const int width = LineWidth(Hint(), size);
   rects.push_back(
       {(g_screen.width - width) / 2, g_screen.height / 2, width, static_cast<int>(size)});
+  if (g_settings.hud_visible) HudCornerRects(rects);
 }
 
 void CPaused::OnKey(GameKey k, bool release, int, int) {

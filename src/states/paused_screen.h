@@ -19,7 +19,8 @@ class CPaused : public State {
   void OnFrame(float timeStep) override;
   void OnKey(GameKey key, bool release, int x, int y) override;
   void OnMouseButton(int button, bool pressed, int x, int y) override;
-  // What the pause draws over the veil (which covers the whole window): its hint.
+  // What the pause shows over the veil (which covers the whole window): its hint, and the
+  // HUD's corner under the veil.
   void DrawnRects(std::vector<MouseRect>& rects) const;
 
  private:

@@ -245,9 +245,9 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
     g_paused.DrawnRects(rects);
     return rects;
   };
-  Check("pause", 1, pause);
+  Check("pause", 3, pause);
   g_stateManager.padLastUsed = true;
-  Check("pause, the pad's words", 1, pause);
+  Check("pause, the pad's words", 3, pause);
   g_stateManager.padLastUsed = false;
   auto result = [] {
     std::vector<MouseRect> rects;
@@ -264,7 +264,7 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
   Press(key::Escape);
   ASSERT_TRUE(FramesUntil(g_gameOver, 10));
   ASSERT_TRUE(resultShown());
-  Check("result of an aborted race", 4, result);
+  Check("result of an aborted race", 6, result);
   // The same race as if finished: its result, its place in the list, the ghost's prompt and,
   // after K, where its replay was kept.
   g_context.race_aborted = false;
@@ -272,9 +272,9 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
   g_gameOver.OnEnter();
   ASSERT_TRUE(resultShown());
   Press(key::Letter('K'));
-  Check("result of a finished race", 18, result);
+  Check("result of a finished race", 20, result);
   g_stateManager.padLastUsed = true;
-  Check("result of a finished race, the pad's buttons", 18, result);
+  Check("result of a finished race, the pad's buttons", 20, result);
   g_stateManager.padLastUsed = false;
   // In a cup: the lives won or lost and what the race asked.
   ASSERT_FALSE(g_events.races.empty());
@@ -282,7 +282,7 @@ TEST_F(MenuLayout, NoRaceScreenOrReplayListOverlapsItselfOrLeavesTheWindow) {
   g_context.race = g_events.races[0].key;
   g_gameOver.OnEnter();
   ASSERT_TRUE(resultShown());
-  Check("result of a cup race", 26, result);
+  Check("result of a cup race", 28, result);
   g_context.game_type = 0;
   // The replays just kept in the list: browsing, the question before deleting one and the
   // name field of a renaming.
