@@ -148,3 +148,13 @@ void MoveScene(double metres) {
 void DrawScene() {
   DrawRaceFrame(session, draw);
 }
+
+void DrawSceneWithout(const SceneParts& left) {
+  RaceDrawSwitches d = draw;
+  d.sky = d.sky && !left.sky;
+  d.fog = d.fog && !left.fog;
+  d.terrain = d.terrain && !left.terrain;
+  d.trees = d.trees && !left.trees;
+  d.character = d.character && !left.character;
+  DrawRaceFrame(session, d);
+}

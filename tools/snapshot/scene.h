@@ -25,6 +25,12 @@ bool ParseSnapshotArgs(int argc, char** argv, SnapshotOptions& o, std::string& e
 bool PrepareScene(const SnapshotOptions& o, std::string& error);
 // Draws sky, fog bands, terrain, objects and the character into the current frame.
 void DrawScene();
+// The parts of the scene a frame can leave out, to weigh each against the whole.
+struct SceneParts {
+  bool sky = false, fog = false, terrain = false, trees = false, character = false;
+};
+// The scene as DrawScene draws it, without the parts set in `left`.
+void DrawSceneWithout(const SceneParts& left);
 // Moves the rider `metres` further down the course, across to the line farthest from the
 // trees (where a race passes, not through the woods), and updates the camera.
 void MoveScene(double metres);
