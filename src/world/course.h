@@ -89,8 +89,10 @@ struct CourseLoadSettings {
 };
 
 struct CourseWorld {
-  const CourseEntry* entry = nullptr;  // into the catalogue; renewed by every LoadCourse
-  std::string group, dir;              // which course this is: empty until one loads
+  // Into the catalogue: set by LoadCourse, and found again (or nullptr) whenever the
+  // catalogue is loaded again, so that it never outlives its record.
+  const CourseEntry* entry = nullptr;
+  std::string group, dir;  // which course this is: empty until one loads
   std::string folder;
   int nx = 0, ny = 0;
   double width = 0, length = 0;     // copies of the entry's, used by every query
@@ -133,6 +135,10 @@ std::string CourseKey(const CourseEntry& course);
 // settings say; reloadItems is cleared). The course already loaded, known by its group and
 // folder, is not read again.
 bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings);
+// Points the loaded course's entry at its record in the catalogue as it is now, found by
+// its group, name and folder; nullptr when the catalogue holds it no more. Called by
+// LoadCourseGroups after it rebuilt the catalogue.
+void FindLoadedCourseAgain();
 void MirrorCourse();
 
 // Terrain queries on the current course, at world x and z.

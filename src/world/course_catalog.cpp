@@ -163,6 +163,7 @@ bool LoadCourseGroups() {
     LoadCourseList(group, JoinPath(g_settings.courses_dir, name));
   }
   SetCurrentCourseGroup("default");
+  FindLoadedCourseAgain();
   return true;
 }
 

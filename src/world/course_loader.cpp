@@ -234,6 +234,13 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
 
 }  // namespace
 
+void FindLoadedCourseAgain() {
+  CourseWorld& w = g_course;
+  if (w.entry == nullptr) return;
+  const CourseEntry* e = FindCourse(w.group + "/" + w.dir);
+  w.entry = e != nullptr && CourseFolder(*e) == w.folder ? e : nullptr;
+}
+
 bool LoadCourse(const CourseEntry& entry, CourseLoadSettings& settings) {
   CourseWorld& w = g_course;
   // The same course again (its folder names the data folder, the group and the course):

@@ -110,6 +110,34 @@ TEST_F(CatalogueTest, TheLoadedCourseIsKnownByFolderNotByAddress) {
   EXPECT_NE(g_course.grid[0].elevation, 99) << "another data folder's course was not read";
 }
 
+// The loaded course's entry never outlives its record: a catalogue loaded again (a new
+// language does it) points it at the new record of the same course, and at nothing once
+// the catalogue holds the course no more or names another data folder's course so.
+TEST_F(CatalogueTest, TheLoadedCoursesEntryFollowsTheCatalogue) {
+  ASSERT_TRUE(LoadCatalogue(fx_.data.Path()).Ok());
+  CourseLoadSettings settings;
+  ASSERT_TRUE(LoadCourse(*FindCourse("default/hill"), settings));
+  ASSERT_TRUE(LoadCourseGroups());
+  EXPECT_EQ(g_course.entry, FindCourse("default/hill"));
+  ASSERT_NE(g_course.entry, nullptr);
+  EXPECT_EQ(g_course.entry->width, 20);
+  EXPECT_EQ(g_course.entry->play_length, 35);
+
+  fx_.data.Write("courses/default/courses.lst", "");
+  ASSERT_TRUE(LoadCourseGroups());
+  ASSERT_EQ(FindCourse("default/hill"), nullptr);
+  EXPECT_EQ(g_course.entry, nullptr);
+
+  fx_.data.Write("courses/default/courses.lst", "*[name]hill[dir]hill\n");
+  ASSERT_TRUE(LoadCourseGroups());
+  ASSERT_TRUE(LoadCourse(*FindCourse("default/hill"), settings));
+  CourseFixture other;  // the same group and course name in another data folder
+  other.AddCourse("hill", 3, 5, kHill, [](int, int) { return Grey(127); });
+  ASSERT_TRUE(LoadCatalogue(other.data.Path()).Ok());
+  ASSERT_NE(FindCourse("default/hill"), nullptr);
+  EXPECT_EQ(g_course.entry, nullptr);
+}
+
 TEST_F(CatalogueTest, ACourseThatFailedIsReadAgainNextTime) {
   std::filesystem::remove(fx_.data.File("courses/default/hill/terrain.png"));
   ASSERT_TRUE(LoadCatalogue(fx_.data.Path()).Ok());
