@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/settings.h"
+#include "gui/menu_style.h"
 #include "gui/text_field.h"
 #include "gui/widgets.h"
 #include "render/font.h"
@@ -92,6 +93,50 @@ TEST_F(ClippedWidgetsTest, LongTextsEndAtTheirFrames) {
     EXPECT_GT(inkInside, 0);
     EXPECT_FALSE(IsClear(shortFrame.At(kX + 4, kY + 4)));
     EXPECT_FALSE(IsClear(longFrame.At(kX + 4, kY + 4)));
+  }
+}
+
+// Whole UTF-8 characters only: every lead byte followed by as many continuation bytes as
+// it announces.
+bool WholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A path too wide for its room keeps its start and its file name, and gives up whole
+// characters from its middle until it fits.
+TEST_F(ClippedWidgetsTest, ATooWideTextGivesUpItsMiddle) {
+  const struct {
+    std::string text;
+    int width;
+    const char *head, *tail;  // what must stay at both ends
+  } cases[] = {
+      {"/home/ann/options.txt", 390, "/home/ann/options.txt", ""},
+      {"/home/alexandra-marie/.local/share/glissade/replays/default-birch_meadow-1.rpl", 200,
+       "/home", "1.rpl"},
+      {"/home/jörg/Überraschungsfahrt/äöüßÄÖÜ/äöüßÄÖÜ/äöüßÄÖÜ/Größenwahn-Überholung.rpl", 180,
+       "/home", ".rpl"},
+  };
+  for (const auto& c : cases) {
+    const std::string fitted = FitByCuttingMiddle(c.text, 16, c.width);
+    EXPECT_LE(LineWidth(fitted, 16), c.width) << fitted;
+    EXPECT_TRUE(WholeUtf8(fitted)) << fitted;
+    EXPECT_EQ(fitted.rfind(c.head, 0), 0u) << fitted;
+    EXPECT_TRUE(fitted.ends_with(c.tail)) << fitted;
+    if (LineWidth(c.text, 16) <= c.width) {
+      EXPECT_EQ(fitted, c.text);
+    } else {
+      EXPECT_NE(fitted.find("..."), std::string::npos) << fitted;
+      EXPECT_GT(LineWidth(fitted, 16), c.width * 3 / 4) << fitted << ": cut more than needed";
+    }
   }
 }
 
