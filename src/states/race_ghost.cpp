@@ -33,7 +33,7 @@ bool LoadGhostCharacter(RaceGhost& ghost) {
 }
 
 bool ChosenRunFits(const ReplayHeader& h, const CourseEntry& course, bool mirrored) {
-  if (!h.finished || h.mirrored != mirrored || h.course != course.group + "/" + course.dir) {
+  if (!h.finished || h.mirrored != mirrored || h.course != CourseKey(course)) {
     return false;
   }
   const std::string mismatch = ReplayMismatch(h, g_course.folder);
@@ -44,8 +44,7 @@ bool ChosenRunFits(const ReplayHeader& h, const CourseEntry& course, bool mirror
 }  // namespace
 
 std::string PlayerGhostPath(const CourseEntry& course, bool mirrored) {
-  return GhostPath(g_settings.user_dir, RacePlayerName(), course.group + "/" + course.dir,
-                   mirrored);
+  return GhostPath(g_settings.user_dir, RacePlayerName(), CourseKey(course), mirrored);
 }
 
 bool PlayerGhostUsable(const CourseEntry& course, bool mirrored) {

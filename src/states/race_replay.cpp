@@ -70,7 +70,7 @@ void BeginRaceRecording(RaceScene& scene) {
   h = ReplayHeader{};
   h.version = ReplayGameVersion();
   if (g_course.entry != nullptr) {
-    h.course = g_course.entry->group + "/" + g_course.entry->dir;
+    h.course = CourseKey(*g_course.entry);
     h.fingerprint = CourseFingerprint(g_course.folder);
   }
   h.objects = CourseObjectsHash();
