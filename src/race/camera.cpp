@@ -143,14 +143,14 @@ void SetViewMatrix(RacerBody& b, CameraSettings& camera, bool store) {
   gfx::glLoadMatrixd(ToGlMatrix(world).data());
 }
 
-void SetupViewFrustum(const RacerBody& b) {
-  const double alpha = g_settings.fov / 2.0 * DEG_TO_RAD;
+void SetupViewFrustum(const RacerBody& b, const CameraLens& lens) {
+  const double alpha = lens.fov / 2.0 * DEG_TO_RAD;
   const double aspect =
       g_screen.height > 0 ? static_cast<double>(g_screen.width) / g_screen.height : 1;
   const double beta = std::atan(aspect * std::tan(alpha));
   const Plane local[6] = {
       {{0, 0, 1}, 0.1},
-      {{0, 0, -1}, -static_cast<double>(g_settings.forward_clip_distance)},
+      {{0, 0, -1}, -lens.forwardClip},
       {{-std::cos(beta), 0, std::sin(beta)}, 0},
       {{std::cos(beta), 0, std::sin(beta)}, 0},
       {{0, std::cos(alpha), std::sin(alpha)}, 0},

@@ -4,6 +4,13 @@
 
 #include "race/racer_body.h"
 
+// What the camera sees, as the options set it: the vertical field of view in degrees and
+// how far ahead it sees in metres (the options' defaults).
+struct CameraLens {
+  double fov = 60;
+  double forwardClip = 100;
+};
+
 // One race's camera, besides the view block of the body (owned by the race session).
 struct CameraSettings {
   double distance = 4;  // metres from the body; grows after the finish
@@ -21,8 +28,9 @@ void SnapView(RacerBody& body, CameraSettings& camera);
 // Builds the camera frame from the view position, direction and up and loads the
 // world-to-camera matrix; `store` keeps a copy as the camera's frozen view.
 void SetViewMatrix(RacerBody& body, CameraSettings& camera, bool store);
-// The six world-space clip planes for the current view.
-void SetupViewFrustum(const RacerBody& body);
+// The six world-space clip planes for the current view through `lens`, the window's shape
+// giving the width.
+void SetupViewFrustum(const RacerBody& body, const CameraLens& lens);
 
 // Smoothing steps, exposed for tests: a camera orbiting `pivot` at `distance` metres
 // from `position`, and a camera frame.

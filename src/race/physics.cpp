@@ -152,12 +152,12 @@ void ClampSpeed(RaceSession& race) {
 
 void ConfineToCourse(RaceSession& race, double speed) {
   RacerBody& b = race.body;
-  const CourseEntry& e = *g_course.entry;
-  double margin = (e.width - e.play_width) / 2;
+  const CourseWorld& c = g_course;
+  double margin = (c.width - c.play_width) / 2;
   b.position.x = std::max(b.position.x, margin);
-  b.position.x = std::min(b.position.x, e.width - margin);
+  b.position.x = std::min(b.position.x, c.width - margin);
   if (b.position.z > 0) b.position.z = 0;
-  if (!race.finished && -b.position.z >= e.play_length) {
+  if (!race.finished && -b.position.z >= c.play_length) {
     if (g_course.use_keyframe) {
       race.finished = true;
       b.finishSpeed = speed;

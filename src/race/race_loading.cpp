@@ -6,11 +6,14 @@
 RaceOptions MakeRaceOptions(const CSettings& settings) {
   RaceOptions options;
   options.charactersDir = settings.char_dir;
+  options.lens.fov = settings.fov;
+  options.lens.forwardClip = settings.forward_clip_distance;
   return options;
 }
 
 std::string LoadRace(RaceSession& race, const RaceSetup& setup, const RaceOptions& options) {
   race.setup = setup;
+  race.lens = options.lens;
   const CourseEntry* course = FindCourse(setup.course);
   if (course == nullptr) return "no course '" + setup.course + "' (GROUP/DIR) in the data folder";
   CourseLoadSettings load;

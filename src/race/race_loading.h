@@ -16,14 +16,16 @@ struct RaceOptions {
   bool regrowTrees = false;
   int treeSize = 3, treeVariation = 3;
   bool scenery = true;  // the location's sky and light; off where nothing is drawn
+  CameraLens lens;
 };
 
-// The options as `settings` holds them (the characters folder); no trees regrown.
+// The options as `settings` holds them (the characters folder, the field of view and the
+// distance seen ahead); no trees regrown.
 RaceOptions MakeRaceOptions(const CSettings& settings);
 
 // Loads the race of `setup` into `race`: the course from the catalogue (mirrored as the
 // setup says, objects grown from trees.png drawn from the setup's seed), the scenery of
 // the course's location under the setup's light, then the character; `race.setup` becomes
-// `setup`. The race is not started (StartRace). "" when the race can be run, or what
-// could not be loaded.
+// `setup`, its lens the options'. The race is not started (StartRace). "" when the race can be run,
+// or what could not be loaded.
 std::string LoadRace(RaceSession& race, const RaceSetup& setup, const RaceOptions& options);

@@ -99,7 +99,7 @@ void DrawRaceFrame(RaceSession& race, const RaceDrawSwitches& draw, RaceFrameLay
   gfx::glClearColor(102 / 255.0f, 153 / 255.0f, 204 / 255.0f, 1);
   gfx::Clear();
   ApplyFog();
-  SetupViewFrustum(race.body);
+  SetupViewFrustum(race.body, race.lens);
   SetViewMatrix(race.body, race.camera, false);
   DrawCourseScene(camera, {draw.sky, draw.fog, draw.terrain, draw.skyFirst, draw.terrainPasses});
   if (layers != nullptr) layers->OverTerrain(race);

@@ -43,6 +43,7 @@ struct RaceSession {
   CCharacterModel model;
   RacingControls controls;
   CameraSettings camera;
+  CameraLens lens;  // as the options were at LoadRace; kept from race to race
   CollisionCache collisions;
   bool raceOverRequested = false;  // set by the simulation, taken by TakeRaceOver
   float time = 0;                  // seconds of racing; stops at the finish

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "data/files.h"
-#include "data/settings.h"
 #include "world/course.h"
 
 namespace fs = std::filesystem;
@@ -20,23 +19,30 @@ std::time_t Modified(const fs::path& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
 }
 
-// Whether the replay can be played; each course's files are read once for the list.
-ReplayFit FitOf(ReplayListEntry& e, std::map<std::string, std::string>& fingerprints) {
+// The courses the replays are judged against: their folder, and the fingerprint of each
+// course's files, read once for the list.
+struct CourseFits {
+  const std::string& coursesDir;
+  std::map<std::string, std::string> fingerprints;  // by GROUP/DIR
+};
+
+// Whether the replay can be played.
+ReplayFit FitOf(ReplayListEntry& e, CourseFits& courses) {
   const CourseEntry* course = FindCourse(e.header.course);
   e.courseName = course != nullptr ? course->name : e.header.course;
   if (e.header.version != ReplayGameVersion()) return ReplayFit::OtherVersion;
   if (course == nullptr) return ReplayFit::NoCourse;
+  auto& fingerprints = courses.fingerprints;
   auto known = fingerprints.find(e.header.course);
   if (known == fingerprints.end()) {
-    const std::string folder =
-        JoinPath(JoinPath(g_settings.courses_dir, course->group), course->dir);
+    const std::string folder = JoinPath(JoinPath(courses.coursesDir, course->group), course->dir);
     known = fingerprints.emplace(e.header.course, CourseFingerprint(folder)).first;
   }
   return known->second == e.header.fingerprint ? ReplayFit::Playable : ReplayFit::CourseChanged;
 }
 
 void AddFolder(const fs::path& folder, bool ghosts, std::vector<ReplayListEntry>& out,
-               std::map<std::string, std::string>& fingerprints) {
+               CourseFits& courses) {
   std::error_code code;
   for (const auto& item : fs::directory_iterator(folder, code)) {
     if (!item.is_regular_file(code) || item.path().extension() != ".rpl") continue;
@@ -47,7 +53,7 @@ void AddFolder(const fs::path& folder, bool ghosts, std::vector<ReplayListEntry>
     e.modified = Modified(item.path());
     std::string error;
     if (LoadReplayHeader(e.path, e.header, error)) {
-      e.fit = FitOf(e, fingerprints);
+      e.fit = FitOf(e, courses);
     } else {
       e.courseName = "?";
     }
@@ -57,13 +63,13 @@ void AddFolder(const fs::path& folder, bool ghosts, std::vector<ReplayListEntry>
 
 }  // namespace
 
-std::vector<ReplayListEntry> ListReplays(const std::string& folder) {
+std::vector<ReplayListEntry> ListReplays(const std::string& folder, const std::string& coursesDir) {
   std::vector<ReplayListEntry> all;
-  std::map<std::string, std::string> fingerprints;
-  AddFolder(folder, false, all, fingerprints);
+  CourseFits courses{coursesDir, {}};
+  AddFolder(folder, false, all, courses);
   std::error_code code;
   for (const auto& player : fs::directory_iterator(fs::path(folder) / "ghosts", code)) {
-    if (player.is_directory(code)) AddFolder(player.path(), true, all, fingerprints);
+    if (player.is_directory(code)) AddFolder(player.path(), true, all, courses);
   }
   // Newest first, then each course gathered at the place of its newest replay.
   std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {

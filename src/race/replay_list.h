@@ -28,9 +28,10 @@ struct ReplayListEntry {
 };
 
 // Every replay of `folder` (the user folder's replays/) and its ghosts, grouped by course:
-// the courses in the order of their newest replay, the newest first within a course.
-// Files that are not regular files are left out.
-std::vector<ReplayListEntry> ListReplays(const std::string& folder);
+// the courses in the order of their newest replay, the newest first within a course;
+// whether each fits is judged against the course files under `coursesDir`. Files that are
+// not regular files are left out.
+std::vector<ReplayListEntry> ListReplays(const std::string& folder, const std::string& coursesDir);
 
 // A name a kept replay can be given: 1 to 40 characters, none of them a path separator,
 // a bracket, '#' or a control character, not starting with '.'; false otherwise.

@@ -81,7 +81,7 @@ void CReplays::OnEnter() {
 
 // The list read again; the selection stays on `keepPath` when it is still there.
 void CReplays::Reload(const std::string& keepPath) {
-  entries_ = ListReplays(ReplayFolder());
+  entries_ = ListReplays(ReplayFolder(), g_settings.courses_dir);
   rows_.clear();
   headings_.clear();
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {

@@ -96,6 +96,8 @@ struct CourseWorld {
   std::string folder;
   int nx = 0, ny = 0;
   double width = 0, length = 0;     // copies of the entry's, used by every query
+  double play_width = 0;            // the strip raced in, centred across: a copy of the entry's
+  double play_length = 0;           // the finish line, metres down: a copy of the entry's
   double cellX = 1, cellZ = 1;      // metres between grid points across and down
   double toGridX = 1, toGridZ = 1;  // grid points per metre
   std::vector<TerrainVertex> grid;

@@ -193,6 +193,8 @@ bool LoadGrid(CourseWorld& w, const CourseEntry& e, CourseLoadSettings& settings
   w.folder = CourseFolder(e);
   w.width = e.width;
   w.length = e.length;
+  w.play_width = e.play_width;
+  w.play_length = e.play_length;
   w.start = {e.startx, 0, -e.starty};
   w.elevationBase = 127;
   w.use_keyframe = e.use_keyframe;

@@ -69,7 +69,7 @@ TEST_F(CameraTest, AnUnknownModeLeavesTheViewAlone) {
 TEST_F(CameraTest, FrustumClipsBoxesBehindAheadAndAcross) {
   body_.viewMode = 2;
   SnapView(body_, camera_);
-  SetupViewFrustum(body_);
+  SetupViewFrustum(body_, CameraLens{});
   const Vec3 c = body_.position;
   EXPECT_EQ(ClipBoxToFrustum(c + Vec3{-1, -1, 20}, c + Vec3{1, 1, 30}), OutsideFrustum);  // behind
   EXPECT_EQ(ClipBoxToFrustum(c + Vec3{-1, -3, -22}, c + Vec3{1, -1, -20}), InsideFrustum);
