@@ -355,8 +355,7 @@ void EndReplayStep(Replay& replay, const RaceSession& race) {
   e.orientation = race.body.orientation;
   replay.header.time = race.time;
   // A course without a run-out ends the race on the finish line without `finished`.
-  const bool onLine =
-      g_course.entry != nullptr && -race.body.position.z >= g_course.entry->play_length;
+  const bool onLine = -race.body.position.z >= g_course.play_length;
   replay.header.finished = race.finished || onLine;
 }
 

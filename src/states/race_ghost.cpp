@@ -71,7 +71,7 @@ void LoadRaceGhost(RaceGhost& ghost, bool playingReplay) {
 }
 
 void StartRaceGhost(RaceGhost& ghost) {
-  ghost.splits.Start(g_course.entry != nullptr ? g_course.entry->play_length : 0);
+  ghost.splits.Start(g_course.play_length);
   ghost.shownFor = 0;
 }
 

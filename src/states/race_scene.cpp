@@ -102,7 +102,7 @@ HudView MakeHudView(const RaceScene& scene) {
   view.herring = scene.session.herring;
   view.gameType = g_context.game_type;
   view.requirements = nullptr;  // cup races bring their requirements with the cups
-  view.playLength = g_course.entry != nullptr ? g_course.entry->play_length : 0;
+  view.playLength = g_course.play_length;
   view.windLevel = g_context.wind;
   view.windSpeed = scene.session.wind.Speed();
   view.windDirection = scene.session.wind.Direction();

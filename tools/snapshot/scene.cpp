@@ -22,7 +22,7 @@ RaceDrawSwitches draw;
 // Across the course at depth z, the x farthest from every tree from 40 m ahead to 5 m
 // behind: where a rider following the route would pass. Steps of 1 m inside the play width.
 double OpenLineX(double z) {
-  const double margin = (g_course.width - g_course.entry->play_width) / 2;
+  const double margin = (g_course.width - g_course.play_width) / 2;
   double bestX = g_course.start.x, bestGap = -1;
   for (double x = margin + 1; x <= g_course.width - margin - 1; x += 1) {
     double gap = 1e9;
