@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,9 +25,8 @@ std::vector<TerrainTriangle> mixed;  // triangles with three different types at 
 std::vector<int> textured;           // the types with a texture, in type order
 int lastCount = 0;
 
-// One pass: the triangles ordered by their types (the key in the top 24 bits), then from near
-// to far (the distance rank in the next 8), then by index (the low 32), and their corners as
-// the layer takes them.
+// One pass: the triangles ordered by their types (the key in the high half, the triangle's
+// index in the low half) and their corners as the layer takes them.
 std::vector<std::uint64_t> order;
 std::vector<Vertex> corners;
 
@@ -158,23 +156,12 @@ void DrawRun(const TypeSet& set, std::size_t first, std::size_t count) {
   DrawTriangles(std::span<const Vertex>(corners).subspan(first, count));
 }
 
-// A triangle's place in the near-to-far order: the horizontal distance from the camera to
-// its first corner in half metres, 255 for 127.5 m and beyond (past the forward clip).
-std::uint64_t DistanceRank(const TerrainTriangle& t, const Vec3& camera) {
-  const RenderVertex& r = g_course.renderVertices[t.v[0]];
-  const double dx = r.x - camera.x, dz = r.z - camera.z;
-  return static_cast<std::uint64_t>(std::min(2 * std::sqrt(dx * dx + dz * dz), 255.0));
-}
-
-// Each triangle once, grouped by its types, one draw per group. Within a group the near
-// triangles come first: the rasteriser tests depth before it shades, so a slope hidden
-// behind a nearer one costs only the test once the nearer one is drawn.
-void OnePass(bool blended, const Vec3& camera) {
+// Each triangle once, grouped by its types, one draw per group.
+void OnePass(bool blended) {
   order.clear();
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     const TypeSet set = TriangleTypes(triangles[i], blended);
-    if (set[0] == kNoType) continue;
-    order.push_back(std::uint64_t{Key(set)} << 40 | DistanceRank(triangles[i], camera) << 32 | i);
+    if (set[0] != kNoType) order.push_back(std::uint64_t{Key(set)} << 32 | i);
   }
   std::sort(order.begin(), order.end());
   corners.clear();
@@ -182,7 +169,7 @@ void OnePass(bool blended, const Vec3& camera) {
   TypeSet runSet{};
   for (std::size_t k = 0; k < order.size(); ++k) {
     const TerrainTriangle& t = triangles[order[k] & 0xFFFFFFFFu];
-    const auto key = static_cast<std::uint32_t>(order[k] >> 40);
+    const auto key = static_cast<std::uint32_t>(order[k] >> 32);
     const TypeSet set{static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
                       static_cast<std::uint8_t>(key >> 16)};
     if (k > 0 && set != runSet) {
@@ -243,7 +230,7 @@ void DrawTerrain(const Vec3& camera, TerrainDrawing drawing) {
   lastCount = static_cast<int>(triangles.size());
   const bool blended = g_settings.detail_level >= 2;
   if (drawing == TerrainDrawing::OnePass) {
-    OnePass(blended, camera);
+    OnePass(blended);
   } else {
     indices.reserve(std::max(triangles.size(), kReservedTriangles) * 3);
     Passes(blended);

@@ -181,31 +181,6 @@ TEST_F(TerrainDrawTest, OnePassShowsThePixelsOfThePasses) {
   }
 }
 
-// Within each draw the triangles go from near to far (by half metres of their first corner's
-// distance across the ground), so that the rasteriser's depth test spares the slopes hidden
-// behind nearer ones.
-TEST_F(TerrainDrawTest, EachDrawGoesFromNearToFar) {
-  g_settings.detail_level = 4;
-  const Vec3 camera{20, 0, -10};  // where View() stands, seen from above
-  int draws = 0, triangles = 0, farther = 0;
-  gfx::SetDrawObserver([&](const gfx::DrawRecord& r) {
-    ++draws;
-    int last = -1;
-    for (std::size_t i = 0; i + 2 < r.vertices.size(); i += 3, ++triangles) {
-      const double dx = r.vertices[i].pos[0] - camera.x, dz = r.vertices[i].pos[2] - camera.z;
-      const int rank = static_cast<int>(std::min(2 * std::sqrt(dx * dx + dz * dz), 255.0));
-      EXPECT_GE(rank, last) << "triangle " << i / 3 << " of draw " << draws;
-      if (rank < last) return;
-      farther += rank > last && last >= 0;
-      last = rank;
-    }
-  });
-  Draw(TerrainDrawing::OnePass);
-  EXPECT_EQ(draws, 7);
-  EXPECT_GT(triangles, 1000);
-  EXPECT_GT(farther, 100) << "the triangles spread over many distances";
-}
-
 // Blending shows: at detail 2 and up the borders between types are mixes, below it each
 // triangle has one texture, so the pictures differ.
 TEST_F(TerrainDrawTest, BordersAreBlendedFromDetailTwo) {
