@@ -81,6 +81,7 @@ bool SettleFirstRunOptions(std::string_view renderer);
 // screen and both are set), else res_type and fullscreen.
 struct ScreenSize {
   int width, height;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 ScreenSize StartupScreenSize();
 ScreenSize ResolutionOf(unsigned resType);

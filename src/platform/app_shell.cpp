@@ -167,10 +167,7 @@ void App::ReadDisplayModes() {
     SDL_DisplayMode mode{};
     if (SDL_GetDisplayMode(display, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
     const ScreenSize size{mode.w, mode.h};
-    const bool known = std::any_of(modes.begin(), modes.end(), [&](const ScreenSize& m) {
-      return m.width == size.width && m.height == size.height;
-    });
-    if (!known) modes.push_back(size);
+    if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
   }
 }
 

@@ -30,10 +30,6 @@ ScreenSize RunWindowSize() {
   return own.width > 0 && own.height > 0 ? own : StartupScreenSize();
 }
 
-bool SameSize(const ScreenSize& a, const ScreenSize& b) {
-  return a.width == b.width && a.height == b.height;
-}
-
 }  // namespace
 
 void CGameConfig::Enter(ConfigEntry why) {
@@ -71,14 +67,14 @@ std::vector<ScreenSize> CGameConfig::WindowSizes() {
     return a.width != b.width ? a.width < b.width : a.height < b.height;
   };
   std::sort(sizes.begin(), sizes.end(), less);
-  sizes.erase(std::unique(sizes.begin(), sizes.end(), SameSize), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
   return sizes;
 }
 
 int CGameConfig::WindowSizeIndex() const {
   const ScreenSize own = RunWindowSize();
   for (std::size_t i = 0; i < sizes_.size(); ++i) {
-    if (SameSize(sizes_[i], own)) return static_cast<int>(i);
+    if (sizes_[i] == own) return static_cast<int>(i);
   }
   return 0;
 }
@@ -165,7 +161,7 @@ void CGameConfig::FollowDisplayChoice() {
   if (i < 0 || i >= static_cast<int>(sizes_.size())) return;
   const ScreenSize size = sizes_[static_cast<std::size_t>(i)];
   CSettings& s = g_settings;
-  const bool sizeChanged = !fullscreen && !SameSize(size, RunWindowSize());
+  const bool sizeChanged = !fullscreen && size != RunWindowSize();
   if (fullscreen == g_stateManager.windowFullscreen && !sizeChanged) return;
   s.fullscreen = fullscreen;
   g_stateManager.windowFullscreen = fullscreen;
@@ -178,13 +174,16 @@ void CGameConfig::FollowDisplayChoice() {
   g_stateManager.displayChanged = true;
 }
 
+// Where a row's value is drawn: ending a gap before the row's arrows.
+int CGameConfig::ValueLeft(const std::string& value, unsigned size) const {
+  return chooserX_ - static_cast<int>(12 * g_screen.scale) - LineWidth(value, size);
+}
+
 void CGameConfig::DrawnRects(std::vector<MouseRect>& rects) const {
   const unsigned size = MenuFontSize(24);
-  const int gap = static_cast<int>(12 * g_screen.scale);
   for (int i = 0; i < kRows; ++i) {
     const std::string value = ValueText(i);
-    const int width = LineWidth(value, size);
-    rects.push_back(LineRect(chooserX_ - gap - width, labels_[i]->y, value, size));
+    rects.push_back(LineRect(ValueLeft(value, size), labels_[i]->y, value, size));
   }
 }
 
@@ -193,15 +192,15 @@ void CGameConfig::OnFrame(float dt) {
   BeginMenuFrame(dt);
   DrawMenuBackground(g_screen.scale);
   const unsigned size = MenuFontSize(24);
-  const int gap = static_cast<int>(12 * g_screen.scale);
+  // The window size matters only out of full screen.
+  const bool windowed = choosers_[4]->Value() == 0;
+  choosers_[5]->SetActive(windowed);
   for (int i = 0; i < kRows; ++i) {
     const bool focus = choosers_[i]->focus && labels_[i]->active;
     labels_[i]->SetColor(focus ? colors::HighlightYellow : colors::White);
-    // The window size matters only out of full screen.
-    choosers_[5]->SetActive(choosers_[4]->Value() == 0);
     const std::string value = ValueText(i);
-    DrawLine(chooserX_ - gap - LineWidth(value, size), labels_[i]->y, value, size,
-             i == 5 && choosers_[4]->Value() != 0 ? colors::LightGrey : colors::ValueBlue);
+    DrawLine(ValueLeft(value, size), labels_[i]->y, value, size,
+             i == 5 && !windowed ? colors::LightGrey : colors::ValueBlue);
   }
   widgets_.Draw();
 }

@@ -32,6 +32,7 @@ class CGameConfig : public MenuState {
   void Leave();
   void FollowDisplayChoice();
   std::string ValueText(int row) const;
+  int ValueLeft(const std::string& value, unsigned size) const;
   int WindowSizeIndex() const;
   static std::vector<ScreenSize> WindowSizes();
 

@@ -146,7 +146,6 @@ void CGameOver::OnEnter() {
     g_context.score = RaceScore(s.herring, s.time, length);
   }
   KeepRaceReplay(scene_);
-  replayKept_ = false;
   keptPath_.clear();
   // Every finished race goes into the list of its own course, in that course's group; a
   // replay played back is not a new result.
@@ -181,11 +180,7 @@ void CGameOver::OnFrame(float timeStep) {
   UpdateView(s.body, s.camera, std::min(timeStep, kMaxRaceStep));
   scene_.effects.Update(s, std::min(timeStep, kMaxRaceStep), EffectsPhase::RaceOver);
   DrawRaceScene(scene_, RaceDrawSwitches{}, timeStep);
-  if (endAnimation_.active) {
-    scene_.capture.Frame(timeStep);
-    return;
-  }
-  {
+  if (!endAnimation_.active) {
     ScopedRenderMode mode(MenuScreen);
     ShowResult(nullptr);
   }
@@ -216,7 +211,7 @@ void CGameOver::ShowResult(std::vector<MouseRect>* rects) const {
 // A finished practice race's replay can be kept while it has not been; an aborted race
 // is thrown away.
 bool CGameOver::CanKeepReplay() const {
-  return g_context.game_type == 0 && !g_context.race_aborted && !replayKept_ &&
+  return g_context.game_type == 0 && !g_context.race_aborted && keptPath_.empty() &&
          !scene_.replay.playing && !scene_.replay.recording.events.empty();
 }
 
@@ -265,8 +260,7 @@ void CGameOver::ShowPrompts(std::vector<MouseRect>* rects) const {
 void CGameOver::KeepReplay() {
   if (!CanKeepReplay()) return;
   std::string path;
-  replayKept_ = KeepReplayCopy(scene_, std::time(nullptr), path);
-  if (replayKept_) keptPath_ = path;
+  if (KeepReplayCopy(scene_, std::time(nullptr), path)) keptPath_ = path;
 }
 
 // The same course and conditions at once, with the run just finished as the ghost.

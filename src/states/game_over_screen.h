@@ -41,6 +41,5 @@ class CGameOver : public State {
   RaceScene& scene_;
   KeyframeAnim endAnimation_;
   int highscorePosition_ = kNotScored;  // the race's place in its highscore list, from 0
-  bool replayKept_ = false;             // K kept a copy of this race's replay
-  std::string keptPath_;                // where it was kept; empty before
+  std::string keptPath_;                // where K kept a copy of this race's replay; empty before
 };
