@@ -162,7 +162,7 @@ bool BenchCourse(SDL_Window* window, const CourseEntry& course, int frames, bool
   static RaceSession race;
   static RaceEffects effects;
   RaceSetup setup;
-  setup.course = course.group + "/" + course.dir;
+  setup.course = CourseKey(course);
   setup.snow = parts ? 0 : weather.snow;
   setup.wind = parts ? 0 : weather.wind;
   if (!LoadRace(race, setup, MakeRaceOptions(g_settings)).empty()) return false;
@@ -235,9 +235,9 @@ int main(int argc, char** argv) {
   LoadCatalogue();
   LoadTextureList();
   std::vector<std::string> courses;
-  for (const auto& [group, list] : CourseGroups()) {
-    for (const auto& c : list.courses) {
-      if (only.empty() || only == group + "/" + c.dir) courses.push_back(group + "/" + c.dir);
+  for (const auto& groupAndList : CourseGroups()) {
+    for (const auto& c : groupAndList.second.courses) {
+      if (only.empty() || only == CourseKey(c)) courses.push_back(CourseKey(c));
     }
   }
   parts ? PrintPartsHeader() : PrintEffectsHeader();

@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
   LoadCatalogue(dataDir);
   // PrepareScene reloads the catalogue, so the courses to visit are copied out first.
   std::vector<std::pair<std::string, double>> courses;
-  for (const auto& [group, list] : CourseGroups()) {
-    for (const auto& c : list.courses) {
-      std::string name = group + "/" + c.dir;
+  for (const auto& groupAndList : CourseGroups()) {
+    for (const auto& c : groupAndList.second.courses) {
+      const std::string name = CourseKey(c);
       if (only.empty() || only == name) courses.emplace_back(name, c.play_length);
     }
   }
